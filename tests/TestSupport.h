@@ -1,0 +1,53 @@
+// Helpers shared by the tests: a headless kit session and scripted input.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/Headless.h"
+#include "platform/Kit.h"
+
+namespace test {
+
+// A headless kit session for one test: fixed seed, trace on, the game's
+// settings and input latches back to a clean start. Ends the kit when it goes.
+class HeadlessSession {
+public:
+    explicit HeadlessSession(int64_t seed = 12345, bool withFont = true);
+    ~HeadlessSession();
+    HeadlessSession(const HeadlessSession&) = delete;
+    HeadlessSession& operator=(const HeadlessSession&) = delete;
+
+    bool initialised = false;
+};
+
+// Clears the press and release latches of the keyboard and the mouse, so a
+// test does not inherit what an earlier test in the same process left.
+void ResetInputLatches();
+
+// Writes `text` to "savedata.txt" in the working directory (or removes the
+// file when `text` is null) and makes the store and the master volumes read
+// it again, as at start-up.
+void SetSaveFile(const char* text);
+std::string ReadFile(const std::string& path);
+
+// The trace entries with the given op.
+std::vector<kit::TraceEntry> TraceOf(const std::string& op);
+// Every traced op except DrawPixel, in order; handy for order checks.
+std::vector<std::string> TraceOps(bool withPixels = false);
+
+// A frame-by-frame input script: at the start of frame n (n = flips so far),
+// the step for n, if any, sets the whole input state.
+struct InputStep {
+    int frame = 0;
+    int mouseX = 0;
+    int mouseY = 0;
+    int buttons = 0;
+    std::vector<int> keys;
+    bool close = false;
+};
+void RunScript(std::vector<InputStep> steps);
+
+}  // namespace test
