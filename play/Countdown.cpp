@@ -1,0 +1,3 @@
+#include "play/Countdown.h"
+
+bool Countdown() { return true; }

@@ -1,0 +1,4 @@
+#include "sky/EdgeTwinkles.h"
+
+EdgeTwinkles::EdgeTwinkles() {}
+void EdgeTwinkles::Update() {}

@@ -1,0 +1,7 @@
+#pragma once
+
+class EdgeTwinkles {
+public:
+    EdgeTwinkles();
+    void Update();
+};

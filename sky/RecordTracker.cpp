@@ -1,0 +1,4 @@
+#include "sky/RecordTracker.h"
+
+RecordTracker::RecordTracker() {}
+void RecordTracker::Update(Sight&) {}

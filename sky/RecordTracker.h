@@ -1,0 +1,9 @@
+#pragma once
+
+class Sight;
+
+class RecordTracker {
+public:
+    RecordTracker();
+    void Update(Sight& sight);
+};

@@ -1,0 +1,4 @@
+#include "sky/ShootingStar.h"
+
+ShootingStar::ShootingStar(int*, int*) {}
+void ShootingStar::Update(Sight&) {}

@@ -1,0 +1,4 @@
+#include "sky/SkyTwinkles.h"
+
+SkyTwinkles::SkyTwinkles() {}
+void SkyTwinkles::Update() {}

@@ -1,0 +1,7 @@
+#pragma once
+
+class SkyTwinkles {
+public:
+    SkyTwinkles();
+    void Update();
+};

@@ -1,0 +1,4 @@
+#include "sky/SwallowBurst.h"
+
+SwallowBurst::SwallowBurst() {}
+void SwallowBurst::Update(Sight&) {}

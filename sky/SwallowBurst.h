@@ -1,0 +1,9 @@
+#pragma once
+
+class Sight;
+
+class SwallowBurst {
+public:
+    SwallowBurst();
+    void Update(Sight& sight);
+};

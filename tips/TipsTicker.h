@@ -1,0 +1,8 @@
+#pragma once
+
+class TipsTicker {
+public:
+    TipsTicker();
+    void Update();
+    bool IsEnabled() const;
+};
