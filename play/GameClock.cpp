@@ -1,7 +1,40 @@
 #include "play/GameClock.h"
 
-GameClock::GameClock(int limitSeconds) : limit(limitSeconds) {}
-int GameClock::Elapsed() const { return 0; }
-int GameClock::Remaining() const { return limit; }
-void GameClock::Draw() {}
-bool GameClock::IsOver() const { return false; }
+#include "platform/Kit.h"
+
+GameClock::GameClock(int limitSeconds) : start(GetNowCount()), limit(limitSeconds) {}
+
+int GameClock::Elapsed() const {
+    return (GetNowCount() - start) / 1000;
+}
+
+int GameClock::Remaining() const {
+    return limit - Elapsed();
+}
+
+bool GameClock::IsOver() const {
+    return Remaining() < 1;
+}
+
+void GameClock::Draw() {
+    // A long pause can take the time past the end before the game notices;
+    // the clock then reads 0：00 rather than a negative time.
+    int left = Remaining();
+    if (left < 0)
+        left = 0;
+    const int minutes = left / 60;
+    const int seconds = left - minutes * 60;
+
+    const unsigned white = GetColor(255, 255, 255);
+    DrawFormatString(20, 20, white, "time");
+    DrawFormatString(60, 40, white, "%d：%02d", minutes, seconds);
+    if (left < kWarningSeconds && blink) {
+        const unsigned yellow = GetColor(255, 255, 0);
+        DrawFormatString(20, 20, yellow, "time");
+        DrawFormatString(60, 40, yellow, "%d：%02d", minutes, seconds);
+    }
+
+    if (blinkTimer.IsDue())
+        blink = !blink;
+    blinkTimer.Tick();
+}

@@ -1,4 +1,118 @@
 #include "sky/RecordTracker.h"
 
-RecordTracker::RecordTracker() {}
-void RecordTracker::Update(Sight&) {}
+#include <cmath>
+
+#include "app/ScreenConfig.h"
+#include "platform/Kit.h"
+#include "play/BlackHoleSet.h"
+#include "play/Sight.h"
+
+namespace {
+
+constexpr int kRiseStep = 2;
+constexpr int kFadeStep = 10;
+// The plaque wipes through its mask over this range of mask levels.
+constexpr int kWipeRange = 64;
+// Of the plaque's top edge above the screen's bottom when a notice appears.
+constexpr int kStartAboveBottom = 80;
+constexpr int kTextTop = 10;
+
+// Directions may differ by this much (radians) and still count as one line.
+constexpr double kLineTolerance = 0.05;
+// Squared side lengths may differ by this much and still count as equal.
+constexpr double kSideTolerance = 2500.0;
+
+}  // namespace
+
+RecordNotice::RecordNotice(const std::string& name)
+    : text(name), y(ScreenConfig::Instance().Height() - kStartAboveBottom) {
+    image = LoadGraph("data\\achivement.png", FALSE);
+    mask = LoadBlendGraph("data\\achivement.bmp");
+    textWidth = GetDrawStringWidth(text.c_str(), static_cast<int>(text.size()), FALSE);
+    int imageHeight = 0;
+    if (GetGraphSize(image, &imageWidth, &imageHeight) < 0)
+        imageWidth = 0;
+}
+
+RecordNotice::~RecordNotice() {
+    if (image >= 0)
+        DeleteGraph(image);
+    if (mask >= 0)
+        DeleteGraph(mask);
+}
+
+bool RecordNotice::Show() {
+    DrawBlendGraph(x, y, image, TRUE, mask, fade, kWipeRange);
+    const int shade = 255 - fade;
+    DrawFormatString(x + (imageWidth - textWidth) / 2, y + kTextTop, GetColor(shade, shade, shade),
+                     "%s", text.c_str());
+
+    if (phase == 0) {
+        y -= kRiseStep;
+        fade -= kFadeStep;
+    } else if (phase == 1) {
+        holdTimer.Tick();
+    } else {
+        y -= kRiseStep;
+        fade += kFadeStep;
+    }
+    if (fade <= 0)
+        phase = 1;
+    if (holdTimer.IsDue())
+        phase = 2;
+    if (fade >= 255)
+        return true;
+    if (fade < 0)
+        fade = 0;
+    return false;
+}
+
+RecordTracker::RecordTracker() {
+    checks.fill(&RecordTracker::CheckNothing);
+    checks[0] = &RecordTracker::CheckStraightLine;
+    checks[1] = &RecordTracker::CheckEqualSides;
+}
+
+void RecordTracker::Update(Sight& sight) {
+    BlackHoleSet& holes = *sight.blackHoles;
+    holes.GetHolePositions(holeX, holeY, holeDepth);
+    // A notice queued now, with nothing ahead of it, shows in this frame.
+    if (holes.IsSpent())
+        RunChecks();
+    if (!notices.empty() && notices.front().Show())
+        notices.pop_front();
+}
+
+void RecordTracker::RunChecks() {
+    for (RecordCheck check : checks)
+        (this->*check)();
+}
+
+bool RecordTracker::CheckStraightLine() {
+    const double a1 = std::atan2(holeY[0] - holeY[1], holeX[0] - holeX[1]);
+    const double a2 = std::atan2(holeY[1] - holeY[2], holeX[1] - holeX[2]);
+    // Not wrapped around ±π on purpose: a row that doubles back, or one that
+    // runs leftwards across the level with a kink, does not count.
+    const double turn = a1 - a2;
+    if (!(-kLineTolerance < turn && turn < kLineTolerance))
+        return false;
+    notices.emplace_back("ちょくせん");
+    return true;
+}
+
+bool RecordTracker::CheckEqualSides() {
+    double sides[3];
+    for (int i = 0; i < 3; ++i) {
+        const int j = (i + 1) % 3;
+        const double dx = holeX[i] - holeX[j];
+        const double dy = holeY[i] - holeY[j];
+        sides[i] = dx * dx + dy * dy;
+    }
+    for (int i = 0; i < 3; ++i) {
+        const int j = (i + 1) % 3;
+        if (std::fabs(sides[i] - sides[j]) > kSideTolerance)
+            return false;
+    }
+    notices.emplace_back("しゅうちゅう");
+    return true;
+}

@@ -1,9 +1,67 @@
+// Records: patterns in the way the player placed a wave's black holes. At
+// every wave end the tracker runs its table of checks over the first three
+// holes; each record met queues a notice, and the notices are shown one after
+// another at the lower left, on a plaque that wipes in while rising, holds,
+// and wipes out while rising further.
 #pragma once
+
+#include <array>
+#include <list>
+#include <string>
+
+#include "core/FrameTimer.h"
 
 class Sight;
 
+// One record's notice. It loads its plaque and the plaque's wipe mask when
+// it is made and frees them when it goes.
+class RecordNotice {
+public:
+    static constexpr int kHoldFrames = 60;
+
+    std::string text;
+    int x = 20;
+    int y = 0;
+    int image = -1;
+    int mask = -1;
+    FrameTimer holdTimer{kHoldFrames};
+    int fade = 255;  // the wipe's border level and the text's darkness: 255 hidden, 0 shown
+    int phase = 0;   // 0 appearing, 1 holding, 2 vanishing
+    int textWidth = 0;
+    int imageWidth = 0;
+
+    explicit RecordNotice(const std::string& name);
+    ~RecordNotice();
+    RecordNotice(const RecordNotice&) = delete;
+    RecordNotice& operator=(const RecordNotice&) = delete;
+
+    // Draws the notice for one frame and advances it; true once it has
+    // wiped out completely.
+    bool Show();
+};
+
 class RecordTracker {
 public:
+    static constexpr int kSlots = 5;
+    static constexpr int kChecks = 20;
+    using RecordCheck = bool (RecordTracker::*)();
+
+    int holeX[kSlots] = {};
+    int holeY[kSlots] = {};
+    int holeDepth[kSlots] = {};
+    std::array<RecordCheck, kChecks> checks{};
+    std::list<RecordNotice> notices;  // oldest first
+
     RecordTracker();
     void Update(Sight& sight);
+
+    // Runs the whole table in slot order, as at a wave end.
+    void RunChecks();
+
+    // The first three holes lie on one line, placed in one direction.
+    bool CheckStraightLine();
+    // The first three holes form a nearly equilateral triangle.
+    bool CheckEqualSides();
+    // The free slots of the table.
+    bool CheckNothing() { return false; }
 };
