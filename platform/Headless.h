@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -28,14 +29,14 @@ void SetRandomSeed(int64_t seed);
 // the input state for the coming frame from it.
 using FrameHook = std::function<void(int frame)>;
 void SetFrameHook(FrameHook hook);
-void SetMouse(int x, int y);               // cursor in frame pixels
-void SetMouseButtons(int buttons);         // MOUSE_INPUT_* bits held now
-void SetKey(int keyCode, bool down);       // KEY_INPUT_* held now
-void ReleaseAllInput();                    // no key or button held
-void RequestClose();                       // as if the window's close box was hit
+void SetMouse(int x, int y);          // cursor in frame pixels
+void SetMouseButtons(int buttons);    // MOUSE_INPUT_* bits held now
+void SetKey(int keyCode, bool down);  // KEY_INPUT_* held now
+void ReleaseAllInput();               // no key or button held
+void RequestClose();                  // as if the window's close box was hit
 bool CloseRequested();
-bool CursorVisible();                      // last SetMouseDispFlag
-int FlipCount();                           // ScreenFlip calls since DxLib_Init
+bool CursorVisible();  // last SetMouseDispFlag
+int FlipCount();       // ScreenFlip calls since DxLib_Init
 
 // --- The frame ------------------------------------------------------------
 // The back buffer, width * height pixels of 0x00RRGGBB, row by row.
@@ -51,8 +52,8 @@ std::vector<uint32_t> ImagePixels(int handle, int* width, int* height);
 int MakeImageFromPixels(const std::vector<uint32_t>& argb, int width, int height);
 // Makes an 8-bit blend mask from values 0..255; for tests of DrawBlendGraph.
 int MakeMaskFromValues(const std::vector<uint8_t>& values, int width, int height);
-int LiveImageCount();   // images alive now (leak checks across scene visits)
-int LiveSoundCount();   // sounds alive now
+int LiveImageCount();  // images alive now (leak checks across scene visits)
+int LiveSoundCount();  // sounds alive now
 
 // --- The trace --------------------------------------------------------------
 // One entry per kit call of interest: loads (op "LoadGraph", "LoadBlendGraph",
@@ -69,6 +70,9 @@ struct TraceEntry {
     int frame = 0;  // FlipCount when the call was made
 };
 void EnableTrace(bool on);
+// Appends an entry when the trace is on. The kit's own operations call it; the
+// mixer traces its sound calls through it too.
+void TraceCall(const char* op, std::initializer_list<double> args, const char* text = "");
 void ClearTrace();
 const std::vector<TraceEntry>& Trace();
 

@@ -1,0 +1,42 @@
+// How the fixed-size frame sits in a window of any size: scaled to fit with
+// its aspect kept, centred, with black bars on the two spare sides. The same
+// mapping places the picture and turns the cursor back into frame pixels, so
+// that what the player points at is what the game sees.
+#pragma once
+
+namespace kit {
+
+struct FramePoint {
+    int x = 0;
+    int y = 0;
+};
+
+class FrameMapping {
+public:
+    // The frame's size, the window's size in the window system's units (what
+    // mouse positions are given in) and the drawable's size in real pixels
+    // (larger on a high-DPI display).
+    FrameMapping(int frameWidth, int frameHeight, int windowWidth, int windowHeight,
+                 int outputWidth, int outputHeight);
+
+    // The rectangle the frame is drawn into, in drawable pixels.
+    int rectX = 0;
+    int rectY = 0;
+    int rectWidth = 0;
+    int rectHeight = 0;
+
+    // A window position to the frame pixel under it; a point on the bars or
+    // outside the window is clamped to the frame's nearest edge.
+    FramePoint ToFrame(int windowX, int windowY) const;
+    // A frame pixel to the window position at its centre.
+    FramePoint ToWindow(int frameX, int frameY) const;
+
+    int frameWidth = 0;
+    int frameHeight = 0;
+    int windowWidth = 0;
+    int windowHeight = 0;
+    int outputWidth = 0;
+    int outputHeight = 0;
+};
+
+}  // namespace kit

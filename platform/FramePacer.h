@@ -1,0 +1,40 @@
+// Holds the game at a fixed frame rate, whatever the display does. Where the
+// display's presents really come once per frame period, the present itself
+// paces the game; otherwise (no vsync, or a faster display) the game waits
+// for absolute deadlines on the performance counter, so that sleeping late
+// now and then does not add up to drift.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace kit {
+
+class FramePacer {
+public:
+    FramePacer(uint64_t ticksPerSecond, int framesPerSecond);
+
+    // Decides from the times of a few presents made while nothing else ran
+    // whether the present waits for a retrace of the right rate.
+    void Calibrate(const std::vector<uint64_t>& presentTimes);
+    // The moment the coming present should be made, given the time now; a
+    // moment not after `now` means "at once". Call once per frame.
+    uint64_t Deadline(uint64_t now);
+    // The time at which the last present returned; in vsync mode it keeps
+    // checking that the presents still come at the frame rate.
+    void Presented(uint64_t now);
+
+    uint64_t ticksPerSecond = 0;
+    uint64_t period = 0;
+    bool vsyncPaced = false;
+    uint64_t deadline = 0;
+    bool started = false;
+    // After a stall of more than this many periods the schedule starts anew
+    // from now, instead of running frames flat out to catch up.
+    int maxLagPeriods = 4;
+    // Intervals between presents in vsync mode, to notice a change of display.
+    uint64_t lastPresent = 0;
+    int fastFrames = 0;
+};
+
+}  // namespace kit

@@ -1,0 +1,84 @@
+#include "platform/KitImage.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstring>
+
+#include "platform/DataFile.h"
+
+namespace kit {
+
+KitImage::KitImage(int w, int h, uint32_t fill)
+    : width(w), height(h), argb(static_cast<size_t>(w) * h, fill) {
+    opaqueView.reset(
+        pixman_image_create_bits(PIXMAN_x8r8g8b8, width, height, argb.data(), width * 4));
+}
+
+pixman_image_t* KitImage::Blended() {
+    if (dirty) {
+        dirty = false;
+        opaque = true;
+        for (uint32_t p : argb) {
+            if ((p >> 24) != 0xFF) {
+                opaque = false;
+                break;
+            }
+        }
+        if (!opaque) {
+            if (premultiplied.empty()) {
+                premultiplied.resize(argb.size());
+                premultipliedView.reset(pixman_image_create_bits(PIXMAN_a8r8g8b8, width, height,
+                                                                 premultiplied.data(), width * 4));
+            }
+            for (size_t i = 0; i < argb.size(); ++i) {
+                const uint32_t p = argb[i];
+                const uint32_t a = p >> 24;
+                auto mul = [a](uint32_t c) { return (c * a + 127) / 255; };
+                premultiplied[i] = (a << 24) | (mul((p >> 16) & 0xFF) << 16) |
+                                   (mul((p >> 8) & 0xFF) << 8) | mul(p & 0xFF);
+            }
+        }
+    }
+    return opaque ? opaqueView.get() : premultipliedView.get();
+}
+
+const std::vector<uint8_t>& KitImage::MaskValues() {
+    if (mask.size() != argb.size()) {
+        mask.resize(argb.size());
+        for (size_t i = 0; i < argb.size(); ++i)
+            mask[i] = GreyOf(argb[i]);
+    }
+    return mask;
+}
+
+std::unique_ptr<KitImage> LoadImageFile(const char* path) {
+    std::vector<uint8_t> bytes;
+    if (!ReadDataFile(path, bytes) || bytes.empty())
+        return nullptr;
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    if (rw == nullptr)
+        return nullptr;
+    SDL_Surface* decoded = IMG_Load_RW(rw, 1);
+    if (decoded == nullptr)
+        return nullptr;
+    // A colour key (paletted PNG or BMP) becomes alpha 0 in the conversion.
+    SDL_Surface* surface = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(decoded);
+    if (surface == nullptr)
+        return nullptr;
+    std::unique_ptr<KitImage> image;
+    if (surface->w > 0 && surface->h > 0 && SDL_LockSurface(surface) == 0) {
+        image = std::make_unique<KitImage>(surface->w, surface->h, 0);
+        for (int y = 0; y < surface->h; ++y) {
+            std::memcpy(image->argb.data() + static_cast<size_t>(y) * surface->w,
+                        static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch,
+                        static_cast<size_t>(surface->w) * 4);
+        }
+        SDL_UnlockSurface(surface);
+    }
+    SDL_FreeSurface(surface);
+    return image;
+}
+
+}  // namespace kit

@@ -1,0 +1,63 @@
+// One image of the kit: a picture loaded from a file, an off-screen screen,
+// or a blend mask. The pixels are kept with straight colours; the views that
+// pixman composites from are made from them when needed.
+#pragma once
+
+#include <pixman.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace kit {
+
+struct PixmanRelease {
+    void operator()(pixman_image_t* image) const {
+        if (image != nullptr)
+            pixman_image_unref(image);
+    }
+};
+using PixmanImage = std::unique_ptr<pixman_image_t, PixmanRelease>;
+
+class KitImage {
+public:
+    KitImage(int width, int height, uint32_t fill);
+
+    // Call after changing `argb`: the compositing views follow on next use.
+    void Touch() { dirty = true; }
+    // The view for drawing with the image's alpha: premultiplied, or the
+    // plain pixels when every pixel is opaque.
+    pixman_image_t* Blended();
+    // The view for opaque copies: the same pixels with their alpha ignored.
+    pixman_image_t* Opaque() { return opaqueView.get(); }
+    // The mask values of DrawBlendGraph: those kept by LoadBlendGraph, or the
+    // grey value of each pixel for any other image.
+    const std::vector<uint8_t>& MaskValues();
+
+    int width = 0;
+    int height = 0;
+    // 0xAARRGGBB, straight colours, row by row. Never resized: the views
+    // point into it.
+    std::vector<uint32_t> argb;
+    std::vector<uint8_t> mask;
+
+    bool dirty = true;
+    bool opaque = true;
+    std::vector<uint32_t> premultiplied;
+    PixmanImage opaqueView;
+    PixmanImage premultipliedView;
+};
+
+// The grey value of a colour: exact for a grey pixel (r = g = b).
+inline uint8_t GreyOf(uint32_t argb) {
+    const uint32_t r = (argb >> 16) & 0xFF;
+    const uint32_t g = (argb >> 8) & 0xFF;
+    const uint32_t b = argb & 0xFF;
+    return static_cast<uint8_t>((r * 77 + g * 151 + b * 28) >> 8);
+}
+
+// Decodes a PNG or BMP image file read through the data-file door; null when
+// the file is missing or cannot be decoded.
+std::unique_ptr<KitImage> LoadImageFile(const char* path);
+
+}  // namespace kit

@@ -1,0 +1,69 @@
+// Everything the kit keeps between calls: the stored set-up values, the
+// frame, the image handles, the scripted input, the clock and the trace. One
+// object for the whole process, reset by DxLib_End and ResetForTests.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/Headless.h"
+#include "platform/Kit.h"
+#include "platform/KitImage.h"
+#include "platform/KitRandom.h"
+
+namespace kit {
+
+class KitWindow;
+
+class KitState {
+public:
+    static KitState& Instance();
+    ~KitState();
+
+    KitImage* Image(int handle);
+    int AddImage(std::unique_ptr<KitImage> image);
+    // Every handle and every window resource, gone; the stored set-up stays.
+    void ReleaseSession();
+
+    // Stored before DxLib_Init.
+    bool headless = false;
+    int64_t seed = -1;
+    std::string title;
+    int iconId = -1;
+    int frameWidth = 640;
+    int frameHeight = 480;
+    bool windowed = true;
+
+    // The running session.
+    bool initialised = false;
+    bool sdlStarted = false;
+    bool closeRequested = false;
+    int flips = 0;
+    int drawMode = DX_DRAWMODE_NEAREST;
+    uint64_t startCounter = 0;
+    std::vector<uint32_t> frame;
+    PixmanImage frameView;
+    std::unordered_map<int, std::unique_ptr<KitImage>> images;
+    int nextHandle = 1;
+    KitRandom random;
+    std::unique_ptr<KitWindow> window;
+
+    // Headless input, set by the test hooks.
+    int mouseX = 0;
+    int mouseY = 0;
+    int mouseButtons = 0;
+    std::array<char, 256> keys{};
+    bool cursorVisible = true;
+    FrameHook frameHook;
+
+    bool traceOn = false;
+    std::vector<TraceEntry> trace;
+    // Scratch copy handed out by FramePixels.
+    std::vector<uint32_t> frameCopy;
+};
+
+}  // namespace kit

@@ -1,0 +1,176 @@
+#include "platform/KitWindow.h"
+
+#include <SDL.h>
+
+#include <vector>
+
+#include "platform/Kit.h"
+
+namespace kit {
+
+KitWindow::KitWindow(int w, int h)
+    : frameWidth(w), frameHeight(h), pacer(SDL_GetPerformanceFrequency(), 60) {}
+
+std::unique_ptr<KitWindow> KitWindow::Open(const std::string& title, int frameW, int frameH,
+                                           bool windowed, KitImage* icon) {
+    std::unique_ptr<KitWindow> kw(new KitWindow(frameW, frameH));
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (!windowed)
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    kw->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                  frameW, frameH, flags);
+    if (kw->window == nullptr)
+        return nullptr;
+    SDL_SetWindowMinimumSize(kw->window, frameW / 4, frameH / 4);
+    if (icon != nullptr) {
+        SDL_Surface* surface =
+            SDL_CreateRGBSurfaceWithFormatFrom(icon->argb.data(), icon->width, icon->height, 32,
+                                               icon->width * 4, SDL_PIXELFORMAT_ARGB8888);
+        if (surface != nullptr) {
+            SDL_SetWindowIcon(kw->window, surface);
+            SDL_FreeSurface(surface);
+        }
+    }
+    // Smooth scaling when the window is not the frame's size.
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    kw->renderer =
+        SDL_CreateRenderer(kw->window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (kw->renderer == nullptr) {
+        kw->renderer = SDL_CreateRenderer(kw->window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (kw->renderer == nullptr)
+        return nullptr;
+    kw->texture = SDL_CreateTexture(kw->renderer, SDL_PIXELFORMAT_RGB888,
+                                    SDL_TEXTUREACCESS_STREAMING, frameW, frameH);
+    if (kw->texture == nullptr)
+        return nullptr;
+
+    // Whether the present waits for a 60 Hz retrace is measured, not taken
+    // from the refresh rate the display reports: a few black frames are shown
+    // back to back and timed.
+    std::vector<uint32_t> black(static_cast<size_t>(frameW) * frameH, 0);
+    std::vector<uint64_t> times;
+    for (int i = 0; i < 14; ++i) {
+        kw->Draw(black.data());
+        SDL_RenderPresent(kw->renderer);
+        if (i >= 3)
+            times.push_back(SDL_GetPerformanceCounter());
+    }
+    kw->pacer.Calibrate(times);
+    return kw;
+}
+
+KitWindow::~KitWindow() {
+    if (texture != nullptr)
+        SDL_DestroyTexture(texture);
+    if (renderer != nullptr)
+        SDL_DestroyRenderer(renderer);
+    if (window != nullptr)
+        SDL_DestroyWindow(window);
+}
+
+FrameMapping KitWindow::Mapping() const {
+    int ww = frameWidth;
+    int wh = frameHeight;
+    int ow = frameWidth;
+    int oh = frameHeight;
+    SDL_GetWindowSize(window, &ww, &wh);
+    // The drawable is larger than the window on a high-DPI display.
+    if (SDL_GetRendererOutputSize(renderer, &ow, &oh) != 0) {
+        ow = ww;
+        oh = wh;
+    }
+    return FrameMapping(frameWidth, frameHeight, ww, wh, ow, oh);
+}
+
+void KitWindow::Draw(const uint32_t* frame) {
+    SDL_UpdateTexture(texture, nullptr, frame, frameWidth * 4);
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    const FrameMapping mapping = Mapping();
+    const SDL_Rect rect = {mapping.rectX, mapping.rectY, mapping.rectWidth, mapping.rectHeight};
+    SDL_RenderCopy(renderer, texture, nullptr, &rect);
+}
+
+void KitWindow::WaitUntil(uint64_t deadline) {
+    const uint64_t frequency = SDL_GetPerformanceFrequency();
+    for (;;) {
+        const uint64_t now = SDL_GetPerformanceCounter();
+        if (now >= deadline)
+            return;
+        const uint64_t leftMs = (deadline - now) * 1000 / frequency;
+        // Sleep until about two milliseconds before the deadline (a sleep may
+        // overshoot by that much), then wait out the rest.
+        if (leftMs > 2) {
+            SDL_Delay(static_cast<Uint32>(leftMs - 2));
+        } else {
+            SDL_Delay(0);
+        }
+    }
+}
+
+void KitWindow::Present(const uint32_t* frame) {
+    Draw(frame);
+    WaitUntil(pacer.Deadline(SDL_GetPerformanceCounter()));
+    SDL_RenderPresent(renderer);
+    pacer.Presented(SDL_GetPerformanceCounter());
+}
+
+void KitWindow::PumpEvents(bool& closeRequested) {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        switch (event.type) {
+            case SDL_QUIT:
+                closeRequested = true;
+                break;
+            case SDL_KEYDOWN:
+                if (event.key.repeat == 0 && (event.key.keysym.scancode == SDL_SCANCODE_F11 ||
+                                              (event.key.keysym.scancode == SDL_SCANCODE_RETURN &&
+                                               (event.key.keysym.mod & KMOD_ALT) != 0))) {
+                    ToggleFullscreen();
+                }
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+void KitWindow::ToggleFullscreen() {
+    const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+void KitWindow::SetCursorVisible(bool visible) {
+    SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+}
+
+FramePoint KitWindow::Mouse(int* buttons) const {
+    int x = 0;
+    int y = 0;
+    const Uint32 state = SDL_GetMouseState(&x, &y);
+    if (buttons != nullptr) {
+        int bits = 0;
+        if (state & SDL_BUTTON(SDL_BUTTON_LEFT))
+            bits |= MOUSE_INPUT_LEFT;
+        if (state & SDL_BUTTON(SDL_BUTTON_RIGHT))
+            bits |= MOUSE_INPUT_RIGHT;
+        if (state & SDL_BUTTON(SDL_BUTTON_MIDDLE))
+            bits |= MOUSE_INPUT_MIDDLE;
+        if (state & SDL_BUTTON(SDL_BUTTON_X1))
+            bits |= MOUSE_INPUT_4;
+        if (state & SDL_BUTTON(SDL_BUTTON_X2))
+            bits |= MOUSE_INPUT_5;
+        *buttons = bits;
+    }
+    // SDL_GetMouseState reports window units and knows nothing of the
+    // letterbox: the same mapping as the drawing turns it into frame pixels.
+    return Mapping().ToFrame(x, y);
+}
+
+void KitWindow::WarpMouse(int frameX, int frameY) {
+    const FramePoint p = Mapping().ToWindow(frameX, frameY);
+    SDL_WarpMouseInWindow(window, p.x, p.y);
+}
+
+}  // namespace kit

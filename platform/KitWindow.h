@@ -1,0 +1,50 @@
+// The real window: an SDL window with a renderer and one streaming texture
+// that the frame is uploaded to and drawn from, scaled to fit.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/FrameMapping.h"
+#include "platform/FramePacer.h"
+#include "platform/KitImage.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace kit {
+
+class KitWindow {
+public:
+    // Null when no window can be made (no display, no renderer).
+    static std::unique_ptr<KitWindow> Open(const std::string& title, int frameWidth,
+                                           int frameHeight, bool windowed, KitImage* icon);
+    ~KitWindow();
+
+    // Shows the frame and holds the game to the frame rate.
+    void Present(const uint32_t* frame);
+    // Handles the pending events; sets `closeRequested` on a close request.
+    void PumpEvents(bool& closeRequested);
+    FrameMapping Mapping() const;
+    void ToggleFullscreen();
+    void SetCursorVisible(bool visible);
+    // The cursor in frame pixels, and the held buttons as MOUSE_INPUT_ bits.
+    FramePoint Mouse(int* buttons) const;
+    void WarpMouse(int frameX, int frameY);
+
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+    int frameWidth = 0;
+    int frameHeight = 0;
+    FramePacer pacer;
+
+private:
+    KitWindow(int frameWidth, int frameHeight);
+    void Draw(const uint32_t* frame);
+    void WaitUntil(uint64_t deadline);
+};
+
+}  // namespace kit

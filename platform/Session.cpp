@@ -1,0 +1,275 @@
+// Set-up, the frame rhythm, time and chance, and the headless hooks that go
+// with them.
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstdio>
+#include <ctime>
+
+#include "platform/AudioMixer.h"
+#include "platform/Headless.h"
+#include "platform/Kit.h"
+#include "platform/KitState.h"
+#include "platform/KitWindow.h"
+#include "platform/TextRenderer.h"
+
+namespace {
+
+kit::KitState& State() {
+    return kit::KitState::Instance();
+}
+
+// The seed of a headless session that was given none: tests and tools see
+// the same numbers run after run.
+constexpr int64_t kHeadlessSeed = 20240611;
+
+}  // namespace
+
+int SetWindowIconID(int resourceId) {
+    State().iconId = resourceId;
+    return 0;
+}
+
+int SetMainWindowText(const char* text) {
+    State().title = text != nullptr ? text : "";
+    if (State().window)
+        SDL_SetWindowTitle(State().window->window, State().title.c_str());
+    return 0;
+}
+
+int SetGraphMode(int width, int height, int colorBits, int) {
+    // The frame's size is fixed once the window is open.
+    if (State().initialised)
+        return -1;
+    if (width <= 0 || height <= 0 || width > 8192 || height > 8192)
+        return -1;
+    if (colorBits != 16 && colorBits != 32)
+        return -1;
+    State().frameWidth = width;
+    State().frameHeight = height;
+    return 0;
+}
+
+int ChangeWindowMode(int windowed) {
+    State().windowed = windowed != FALSE;
+    if (State().window) {
+        const bool full =
+            (SDL_GetWindowFlags(State().window->window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+        if (full == State().windowed)
+            State().window->ToggleFullscreen();
+    }
+    return 0;
+}
+
+// The kit never writes a log file, so there is nothing to switch.
+int SetOutApplicationLogValidFlag(int) {
+    return 0;
+}
+
+int DxLib_Init() {
+    kit::KitState& s = State();
+    if (s.initialised)
+        return 0;
+    s.closeRequested = false;
+    s.flips = 0;
+    s.drawMode = DX_DRAWMODE_NEAREST;
+    s.cursorVisible = true;
+    s.frame.assign(static_cast<size_t>(s.frameWidth) * s.frameHeight, 0);
+    s.frameView.reset(pixman_image_create_bits(PIXMAN_x8r8g8b8, s.frameWidth, s.frameHeight,
+                                               s.frame.data(), s.frameWidth * 4));
+    if (!s.headless) {
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+            s.ReleaseSession();
+            return -1;
+        }
+        s.sdlStarted = true;
+    }
+    IMG_Init(IMG_INIT_PNG);
+    if (!s.headless) {
+        std::unique_ptr<kit::KitImage> icon;
+        if (s.iconId >= 0) {
+            char path[64];
+            std::snprintf(path, sizeof path, "data\\icon%d.png", s.iconId);
+            icon = kit::LoadImageFile(path);
+        }
+        s.window =
+            kit::KitWindow::Open(s.title, s.frameWidth, s.frameHeight, s.windowed, icon.get());
+        if (!s.window) {
+            IMG_Quit();
+            SDL_Quit();
+            s.sdlStarted = false;
+            s.ReleaseSession();
+            return -1;
+        }
+    }
+    int64_t seed = s.seed;
+    if (seed < 0)
+        seed = s.headless ? kHeadlessSeed : static_cast<int64_t>(std::time(nullptr));
+    s.random.Seed(static_cast<uint64_t>(seed));
+    s.startCounter = SDL_GetPerformanceCounter();
+    s.initialised = true;
+    kit::audio::Init(s.headless);
+    return 0;
+}
+
+int DxLib_End() {
+    kit::KitState& s = State();
+    if (!s.initialised)
+        return -1;
+    kit::audio::Shutdown();
+    kit::TextRenderer::Instance().Shutdown();
+    s.ReleaseSession();
+    IMG_Quit();
+    if (s.sdlStarted) {
+        SDL_Quit();
+        s.sdlStarted = false;
+    }
+    s.initialised = false;
+    return 0;
+}
+
+int SetDrawScreen(int screen) {
+    // Everything is drawn into the back buffer and shown by ScreenFlip; the
+    // front buffer is never drawn to directly.
+    return screen == DX_SCREEN_BACK || screen == DX_SCREEN_FRONT ? 0 : -1;
+}
+
+int SetDrawMode(int mode) {
+    if (mode != DX_DRAWMODE_NEAREST && mode != DX_DRAWMODE_BILINEAR)
+        return -1;
+    State().drawMode = mode;
+    return 0;
+}
+
+int ProcessMessage() {
+    kit::KitState& s = State();
+    if (!s.initialised)
+        return -1;
+    if (s.frameHook)
+        s.frameHook(s.flips);
+    if (s.window)
+        s.window->PumpEvents(s.closeRequested);
+    // Once the window is closing, every later call says so too.
+    return s.closeRequested ? -1 : 0;
+}
+
+int ClearDrawScreen(const void*) {
+    kit::KitState& s = State();
+    if (!s.initialised)
+        return -1;
+    kit::TraceCall("ClearDrawScreen", {});
+    std::fill(s.frame.begin(), s.frame.end(), 0u);
+    return 0;
+}
+
+int ScreenFlip() {
+    kit::KitState& s = State();
+    if (!s.initialised)
+        return -1;
+    kit::TraceCall("ScreenFlip", {});
+    kit::audio::EndFrame();
+    // The frame is not cleared here: an overlay may still capture it.
+    if (s.window)
+        s.window->Present(s.frame.data());
+    ++s.flips;
+    return 0;
+}
+
+int GetNowCount() {
+    kit::KitState& s = State();
+    if (!s.initialised)
+        return 0;
+    if (s.headless)
+        return static_cast<int>(static_cast<int64_t>(s.flips) * 1000 / 60);
+    const uint64_t ticks = SDL_GetPerformanceCounter() - s.startCounter;
+    return static_cast<int>(ticks * 1000 / SDL_GetPerformanceFrequency());
+}
+
+int GetRand(int randMax) {
+    return State().random.Below(randMax);
+}
+
+namespace kit {
+
+void UseHeadless(bool headless) {
+    if (!State().initialised)
+        State().headless = headless;
+}
+
+bool IsHeadless() {
+    return State().headless;
+}
+
+void SetRandomSeed(int64_t seed) {
+    State().seed = seed;
+}
+
+void SetFrameHook(FrameHook hook) {
+    State().frameHook = std::move(hook);
+}
+
+void RequestClose() {
+    State().closeRequested = true;
+}
+
+bool CloseRequested() {
+    return State().closeRequested;
+}
+
+int FlipCount() {
+    return State().flips;
+}
+
+void EnableTrace(bool on) {
+    State().traceOn = on;
+}
+
+void ClearTrace() {
+    State().trace.clear();
+}
+
+const std::vector<TraceEntry>& Trace() {
+    return State().trace;
+}
+
+void TraceCall(const char* op, std::initializer_list<double> args, const char* text) {
+    KitState& s = State();
+    if (!s.traceOn)
+        return;
+    TraceEntry entry;
+    entry.op = op != nullptr ? op : "";
+    entry.args.assign(args.begin(), args.end());
+    entry.text = text != nullptr ? text : "";
+    entry.frame = s.flips;
+    s.trace.push_back(std::move(entry));
+}
+
+void ResetForTests() {
+    KitState& s = State();
+    if (s.initialised)
+        DxLib_End();
+    kit::audio::Shutdown();
+    TextRenderer::Instance().Reset();
+    s.ReleaseSession();
+    // Back to the values before any set-up call; the headless choice stays, so
+    // that a test process keeps running without a window.
+    s.seed = -1;
+    s.title.clear();
+    s.iconId = -1;
+    s.frameWidth = 640;
+    s.frameHeight = 480;
+    s.windowed = true;
+    s.closeRequested = false;
+    s.flips = 0;
+    s.drawMode = DX_DRAWMODE_NEAREST;
+    s.frameHook = nullptr;
+    s.mouseX = 0;
+    s.mouseY = 0;
+    s.mouseButtons = 0;
+    s.keys.fill(0);
+    s.cursorVisible = true;
+    s.traceOn = false;
+    s.trace.clear();
+}
+
+}  // namespace kit

@@ -1,0 +1,235 @@
+#include "platform/TextRenderer.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace kit {
+
+namespace {
+
+// A face that can show the game's texts: hiragana and katakana at least.
+bool HasJapanese(FcPattern* pattern) {
+    FcCharSet* chars = nullptr;
+    if (FcPatternGetCharSet(pattern, FC_CHARSET, 0, &chars) != FcResultMatch)
+        return false;
+    return FcCharSetHasChar(chars, 0x3042) && FcCharSetHasChar(chars, 0x30A2);
+}
+
+bool FileOf(FcPattern* pattern, std::string& file, int& index) {
+    FcChar8* path = nullptr;
+    if (FcPatternGetString(pattern, FC_FILE, 0, &path) != FcResultMatch || path == nullptr) {
+        return false;
+    }
+    file = reinterpret_cast<const char*>(path);
+    index = 0;
+    FcPatternGetInteger(pattern, FC_INDEX, 0, &index);
+    return true;
+}
+
+}  // namespace
+
+TextRenderer& TextRenderer::Instance() {
+    static TextRenderer renderer;
+    return renderer;
+}
+
+bool TextRenderer::AddFontFile(const std::string& path) {
+    FcConfig* config = FcConfigGetCurrent();
+    if (config == nullptr)
+        return false;
+    if (!FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(path.c_str()))) {
+        return false;
+    }
+    registeredFiles.push_back(path);
+    // A face chosen before the file came may now be found under its own name.
+    Release();
+    return true;
+}
+
+bool TextRenderer::RemoveFontFile(const std::string& path) {
+    auto it = std::find(registeredFiles.begin(), registeredFiles.end(), path);
+    if (it == registeredFiles.end())
+        return false;
+    registeredFiles.erase(it);
+    // fontconfig forgets application fonts only all at once: the others are
+    // registered again.
+    FcConfig* config = FcConfigGetCurrent();
+    if (config != nullptr) {
+        FcConfigAppFontClear(config);
+        for (const std::string& file : registeredFiles) {
+            FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(file.c_str()));
+        }
+    }
+    Release();
+    return true;
+}
+
+void TextRenderer::SelectFace(const std::string& name) {
+    if (name == family && font != nullptr)
+        return;
+    family = name;
+    Release();
+}
+
+bool TextRenderer::FindFaceFile(const std::string& name, std::string& file, int& index) {
+    FcConfig* config = FcConfigGetCurrent();
+    if (config == nullptr)
+        return false;
+    bool found = false;
+    if (!name.empty()) {
+        // The family names fontconfig reads from the file include the
+        // localised ones, so a Japanese face name is found too.
+        FcPattern* pattern = FcPatternCreate();
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
+        FcObjectSet* objects = FcObjectSetBuild(FC_FILE, FC_INDEX, FC_FAMILY, nullptr);
+        FcFontSet* fonts = FcFontList(config, pattern, objects);
+        if (fonts != nullptr) {
+            for (int i = 0; i < fonts->nfont && !found; ++i) {
+                found = FileOf(fonts->fonts[i], file, index);
+            }
+            FcFontSetDestroy(fonts);
+        }
+        FcObjectSetDestroy(objects);
+        FcPatternDestroy(pattern);
+    }
+    if (found)
+        return true;
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(":lang=ja"));
+    if (pattern == nullptr)
+        return false;
+    FcConfigSubstitute(config, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcFontSet* sorted = FcFontSort(config, pattern, FcFalse, nullptr, &result);
+    if (sorted != nullptr) {
+        for (int i = 0; i < sorted->nfont && !found; ++i) {
+            if (HasJapanese(sorted->fonts[i]))
+                found = FileOf(sorted->fonts[i], file, index);
+        }
+        FcFontSetDestroy(sorted);
+    }
+    FcPatternDestroy(pattern);
+    return found;
+}
+
+bool TextRenderer::OpenFace() {
+    if (font != nullptr)
+        return true;
+    if (faceTried)
+        return false;
+    faceTried = true;
+    if (!ttfStarted) {
+        if (TTF_Init() != 0)
+            return false;
+        ttfStarted = true;
+    }
+    std::string file;
+    int index = 0;
+    if (!FindFaceFile(family, file, index))
+        return false;
+    font = TTF_OpenFontIndex(file.c_str(), pointSize, index);
+    return font != nullptr;
+}
+
+const TextRenderer::Rendered* TextRenderer::Render(const std::string& text) {
+    auto found = cache.find(text);
+    if (found != cache.end())
+        return &found->second;
+    if (text.empty() || !OpenFace())
+        return nullptr;
+    if (cache.size() >= cacheLimit)
+        cache.clear();
+    Rendered& entry = cache[text];
+    const SDL_Color white = {255, 255, 255, 255};
+    SDL_Surface* surface = TTF_RenderUTF8_Blended(font, text.c_str(), white);
+    SDL_Surface* argb = surface != nullptr
+                            ? SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0)
+                            : nullptr;
+    if (surface != nullptr)
+        SDL_FreeSurface(surface);
+    if (argb == nullptr)
+        return &entry;  // nothing to show: width 0, drawn as nothing
+    if (argb->w > 0 && argb->h > 0 && SDL_LockSurface(argb) == 0) {
+        entry.width = argb->w;
+        entry.height = argb->h;
+        const int stride = (argb->w + 3) & ~3;
+        entry.coverage.assign(static_cast<size_t>(stride) * argb->h, 0);
+        for (int y = 0; y < argb->h; ++y) {
+            const uint32_t* row = reinterpret_cast<const uint32_t*>(
+                static_cast<const uint8_t*>(argb->pixels) + y * argb->pitch);
+            for (int x = 0; x < argb->w; ++x) {
+                entry.coverage[static_cast<size_t>(y) * stride + x] =
+                    static_cast<uint8_t>(row[x] >> 24);
+            }
+        }
+        SDL_UnlockSurface(argb);
+        entry.view.reset(
+            pixman_image_create_bits(PIXMAN_a8, entry.width, entry.height,
+                                     reinterpret_cast<uint32_t*>(entry.coverage.data()), stride));
+    }
+    SDL_FreeSurface(argb);
+    return &entry;
+}
+
+int TextRenderer::Width(const std::string& text) {
+    const Rendered* rendered = Render(text);
+    return rendered != nullptr ? rendered->width : 0;
+}
+
+void TextRenderer::Draw(pixman_image_t* target, int targetWidth, int targetHeight, int x, int y,
+                        const std::string& text, uint32_t rgb) {
+    const Rendered* rendered = Render(text);
+    if (rendered == nullptr || !rendered->view)
+        return;
+    const int64_t x0 = std::max<int64_t>(x, 0);
+    const int64_t y0 = std::max<int64_t>(y, 0);
+    const int64_t x1 = std::min<int64_t>(int64_t(x) + rendered->width, targetWidth);
+    const int64_t y1 = std::min<int64_t>(int64_t(y) + rendered->height, targetHeight);
+    if (x0 >= x1 || y0 >= y1)
+        return;
+    // The glyphs' coverage masks a solid source in the colour: one rendering
+    // serves every colour the text is drawn in.
+    pixman_color_t colour;
+    colour.red = static_cast<uint16_t>(((rgb >> 16) & 0xFF) * 257);
+    colour.green = static_cast<uint16_t>(((rgb >> 8) & 0xFF) * 257);
+    colour.blue = static_cast<uint16_t>((rgb & 0xFF) * 257);
+    colour.alpha = 0xFFFF;
+    PixmanImage solid(pixman_image_create_solid_fill(&colour));
+    pixman_image_composite32(PIXMAN_OP_OVER, solid.get(), rendered->view.get(), target, 0, 0,
+                             static_cast<int>(x0 - x), static_cast<int>(y0 - y),
+                             static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0),
+                             static_cast<int>(y1 - y0));
+}
+
+void TextRenderer::Release() {
+    cache.clear();
+    if (font != nullptr) {
+        TTF_CloseFont(font);
+        font = nullptr;
+    }
+    faceTried = false;
+}
+
+void TextRenderer::Shutdown() {
+    Release();
+    if (ttfStarted) {
+        TTF_Quit();
+        ttfStarted = false;
+    }
+}
+
+void TextRenderer::Reset() {
+    Shutdown();
+    if (!registeredFiles.empty()) {
+        registeredFiles.clear();
+        if (FcConfig* config = FcConfigGetCurrent())
+            FcConfigAppFontClear(config);
+    }
+    family.clear();
+}
+
+}  // namespace kit

@@ -1,0 +1,68 @@
+// Text: font faces by name through fontconfig, glyphs through SDL_ttf, and a
+// cache of rendered strings, since the game draws the same texts every frame.
+#pragma once
+
+#include <pixman.h>
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/KitImage.h"
+
+struct _TTF_Font;
+
+namespace kit {
+
+class TextRenderer {
+public:
+    static TextRenderer& Instance();
+
+    // Makes a font file usable by this process only; false when fontconfig
+    // cannot read it.
+    bool AddFontFile(const std::string& path);
+    bool RemoveFontFile(const std::string& path);
+    // Chooses the face for all text; it is opened when text is next drawn.
+    void SelectFace(const std::string& family);
+
+    // Width in pixels of UTF-8 text; 0 without a font.
+    int Width(const std::string& text);
+    // Draws the text with its top-left corner at (x, y) in the colour.
+    void Draw(pixman_image_t* target, int targetWidth, int targetHeight, int x, int y,
+              const std::string& text, uint32_t rgb);
+
+    // Closes the font and empties the cache.
+    void Release();
+    // Release, and lets SDL_ttf go (at DxLib_End). The registered files and
+    // the chosen face stay for the next session.
+    void Shutdown();
+    // Shutdown, and forgets the registered files and the chosen face.
+    void Reset();
+
+    struct Rendered {
+        int width = 0;
+        int height = 0;
+        std::vector<uint8_t> coverage;  // 8-bit alpha rows, stride a multiple of 4
+        PixmanImage view;
+    };
+
+    const Rendered* Render(const std::string& text);
+    bool OpenFace();
+    // The file of a face, through fontconfig: the face of that family name if
+    // one is installed or registered, otherwise a face that has Japanese.
+    static bool FindFaceFile(const std::string& family, std::string& file, int& index);
+
+    std::vector<std::string> registeredFiles;
+    std::string family;
+    bool faceTried = false;
+    bool ttfStarted = false;
+    _TTF_Font* font = nullptr;
+    std::unordered_map<std::string, Rendered> cache;
+    // Rendered strings kept at most; the cache empties when it is full, which
+    // only a text that changes every frame (a running number) ever causes.
+    size_t cacheLimit = 512;
+    int pointSize = 16;
+};
+
+}  // namespace kit
