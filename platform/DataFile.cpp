@@ -1,32 +1,26 @@
 #include "platform/DataFile.h"
 
-#include <cstdio>
-#include <string>
-
+#include "archive/ArchiveLayer.h"
 #include "platform/Kit.h"
 
 namespace kit {
 
 bool ReadDataFile(const char* path, std::vector<uint8_t>& out) {
-    out.clear();
-    if (path == nullptr) return false;
-    std::string plain(path);
-    for (char& c : plain) {
-        if (c == '\\') c = '/';
+    if (path == nullptr) {
+        out.clear();
+        return false;
     }
-    FILE* file = std::fopen(plain.c_str(), "rb");
-    if (file == nullptr) return false;
-    uint8_t buffer[65536];
-    size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
-        out.insert(out.end(), buffer, buffer + got);
-    }
-    const bool ok = std::ferror(file) == 0;
-    std::fclose(file);
-    return ok;
+    return archive::ArchiveLayer::Instance().ReadFile(path, out);
 }
 
 }  // namespace kit
 
-int SetDXArchiveExtension(const char*) { return 0; }
-int SetDXArchiveKeyString(const char*) { return 0; }
+int SetDXArchiveExtension(const char* extension) {
+    archive::ArchiveLayer::Instance().SetExtension(extension);
+    return 0;
+}
+
+int SetDXArchiveKeyString(const char* keyString) {
+    archive::ArchiveLayer::Instance().SetKeyString(keyString);
+    return 0;
+}

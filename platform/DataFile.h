@@ -1,6 +1,7 @@
 // The one door through which the kit opens images and sounds. Paths are
 // written as the game writes them ("data\star.png"): "\" and "/" alike,
-// relative to the working directory.
+// relative to the working directory. Every path goes through the archive
+// layer, so a data.dat beside the data folder serves its files.
 #pragma once
 
 #include <cstdint>
@@ -8,7 +9,8 @@
 
 namespace kit {
 
-// Reads the whole file into `out`. False when it cannot be found or read.
+// Reads the whole file into `out`. False when it cannot be found or read, or
+// when the archive that holds it is broken there.
 bool ReadDataFile(const char* path, std::vector<uint8_t>& out);
 
 }  // namespace kit
