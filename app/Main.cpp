@@ -1,17 +1,60 @@
-// Entry point. The scene loop lands with the menus; until then the program
-// starts the kit, saves the settings and ends.
+// The entry: sets the kit up, runs the scene loop between the title menu and
+// the scenes it chooses, then saves the settings and shuts the kit down.
+#include <optional>
+
+#include "app/Backdrop.h"
+#include "app/FontResource.h"
 #include "app/ScreenConfig.h"
+#include "app/TitleMenu.h"
 #include "platform/Kit.h"
+#include "play/ClockScene.h"
+#include "play/GameScene.h"
+#include "settings/ConfigScene.h"
 #include "settings/SaveData.h"
 
+#ifndef NIGHTGLAZE_ARCHIVE_KEY
+#error "NIGHTGLAZE_ARCHIVE_KEY must name the key string data.dat was packed with"
+#endif
+
+namespace {
+constexpr int kIconResource = 103;
+}  // namespace
+
 int main() {
-    SetWindowIconID(103);
+    SetWindowIconID(kIconResource);
     ScreenConfig::Instance().SetTitle("Nightglaze");
     ScreenConfig::Instance().SetGraphMode(640, 480, 32);
     ScreenConfig::Instance().SetWindowed(true);
     SetOutApplicationLogValidFlag(FALSE);
-    if (DxLib_Init() < 0) return -1;
+    if (DxLib_Init() < 0)
+        return -1;
+
+    SetDXArchiveExtension("dat");
+    SetDXArchiveKeyString(NIGHTGLAZE_ARCHIVE_KEY);
+    SetDrawScreen(DX_SCREEN_BACK);
+    SetDrawMode(DX_DRAWMODE_BILINEAR);
+
+    // The font's registration must end before the kit does, while the
+    // backdrop may go last.
+    std::optional<FontResource> font;
+    font.emplace();
+    Backdrop backdrop;
+
+    for (;;) {
+        const int choice = TitleMenu(backdrop);
+        if (choice == kMenuEndless) {
+            GameScene();
+        } else if (choice == kMenuTimed) {
+            ClockScene();
+        } else if (choice == kMenuConfig) {
+            ConfigScene(false, backdrop);
+        } else {
+            break;
+        }
+    }
+
     SaveData::Instance().Save();
+    font.reset();
     DxLib_End();
     return 0;
 }
