@@ -1,0 +1,21 @@
+// The file formats the game reads, written byte for byte by hand so that the
+// same art gives the same bytes on every build.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace assets {
+
+// RGBA 8-bit PNG, straight alpha, rows top-down.
+bool WritePng(const std::string& path, const std::vector<uint8_t>& rgba, int width, int height);
+// 8-bit BMP with a palette of 256 greys; `values` rows top-down.
+bool WriteGreyBmp(const std::string& path, const std::vector<uint8_t>& values, int width,
+                  int height);
+// 16-bit PCM WAV at 44100 Hz; `samples` interleaved when stereo.
+bool WriteWav(const std::string& path, const std::vector<int16_t>& samples, int channels);
+
+constexpr int kSampleRate = 44100;
+
+}  // namespace assets

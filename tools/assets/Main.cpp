@@ -1,0 +1,79 @@
+// nightglaze-assets DATA_DIR CONTACT_SHEET.png
+//
+// Makes every picture, mask and sound of the game into DATA_DIR, which
+// must already hold the game's font (the button labels are drawn with it),
+// and a contact sheet of the pictures for review.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tools/assets/Art.h"
+#include "tools/assets/ContactSheet.h"
+#include "tools/assets/Files.h"
+#include "tools/assets/Labels.h"
+#include "tools/assets/Music.h"
+
+namespace {
+
+using namespace assets;
+
+bool Write(const std::string& dir, const Picture& p) {
+    if (WritePng(dir + "/" + p.file, p.canvas.ToRgba8(), p.canvas.width, p.canvas.height))
+        return true;
+    std::fprintf(stderr, "cannot write %s/%s\n", dir.c_str(), p.file.c_str());
+    return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s DATA_DIR CONTACT_SHEET.png\n", argv[0]);
+        return 2;
+    }
+    const std::string dir = argv[1], sheetPath = argv[2];
+    bool ok = true;
+
+    Labels labels;
+    if (!labels.Open(dir + "/cinecaption227.ttf")) {
+        std::fprintf(stderr, "cannot draw text with %s/cinecaption227.ttf\n", dir.c_str());
+        return 1;
+    }
+
+    std::vector<Picture> pictures = MenuButtons(labels);
+    pictures.push_back({"u2.png", NightSky(640, 480)});
+    pictures.push_back({"star.png", StarSprite()});
+    pictures.push_back({"blackhole.png", BlackHole(true)});
+    pictures.push_back({"blackhole2.png", BlackHole(false)});
+    pictures.push_back({"sight.png", SightRing(false)});
+    pictures.push_back({"sighted.png", SightRing(true)});
+    pictures.push_back({"tipsyoko.png", TipsStrip(640)});
+    pictures.push_back({"achivement.png", RecordPlaque()});
+    for (int i = 0; i < 7; ++i) {
+        pictures.push_back({"ひよこ" + std::to_string(i + 1) + ".png", ChickFrame(i)});
+    }
+    pictures.push_back({"icon103.png", WindowIcon()});
+    for (const Picture& p : pictures)
+        ok = Write(dir, p) && ok;
+
+    const GreyMask masks[] = {DissolveMask(640, 480), PlaqueWipe(160, 36)};
+    std::vector<Picture> reviewed = pictures;
+    for (const GreyMask& m : masks) {
+        if (!WriteGreyBmp(dir + "/" + m.file, m.values, m.width, m.height)) {
+            std::fprintf(stderr, "cannot write %s/%s\n", dir.c_str(), m.file.c_str());
+            ok = false;
+        }
+        reviewed.push_back({m.file, MaskPicture(m)});
+    }
+
+    for (const SoundFile& s : MakeSounds()) {
+        if (!WriteWav(dir + "/" + s.file, s.samples, s.channels)) {
+            std::fprintf(stderr, "cannot write %s/%s\n", dir.c_str(), s.file.c_str());
+            ok = false;
+        }
+    }
+
+    const Canvas sheet = ContactSheet(reviewed, &labels);
+    ok = WritePng(sheetPath, sheet.ToRgba8(), sheet.width, sheet.height) && ok;
+    return ok ? 0 : 1;
+}
