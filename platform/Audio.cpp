@@ -1,27 +1,431 @@
-// Placeholder until the mixer lands: every sound fails to load.
+// The kit's sound operations over its own mixer. SDL_mixer cannot start two
+// channels on the same sample, and the four music layers of play must start
+// together and stay aligned, so the kit mixes for itself on SDL's device.
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <deque>
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
 #include "platform/AudioMixer.h"
+#include "platform/DataFile.h"
 #include "platform/Headless.h"
 #include "platform/Kit.h"
 
 namespace kit::audio {
-void Init(bool) {}
-void Shutdown() {}
-void EndFrame() {}
+
+namespace {
+
+constexpr int kDefaultRate = 44100;
+// More buffers than this for one handle would only be a runaway request.
+constexpr int kMaxBuffers = 64;
+
+enum class Mode {
+    Silent,    // no device: plays advance by the real time, unheard
+    Headless,  // no device: every frame renders one frame of audio
+    Device,    // the audio thread mixes
+};
+
+struct AudioState {
+    Mode mode = Mode::Silent;
+    bool initialised = false;
+    SDL_AudioDeviceID device = 0;
+    bool subsystemOpen = false;
+    int rate = kDefaultRate;
+
+    CommandRing ring;
+    std::unique_ptr<Mixer> mixer;
+
+    std::map<int, std::unique_ptr<Channel>> channels;
+    int nextHandle = 1;
+
+    // Requests of the frame under way, and whole frames that did not fit in
+    // the ring yet (they go later, but still together and in order).
+    std::vector<Command> batch;
+    std::deque<std::vector<Command>> backlog;
+    uint64_t issued = 0;  // commands ever queued; the ring consumes them in order
+    // Freed handles wait here until the mixer has taken in their release.
+    std::vector<std::pair<uint64_t, std::unique_ptr<Channel>>> graveyard;
+
+    // Headless frame rhythm and capture.
+    int frameCount = 0;
+    bool capture = false;
+    std::vector<int16_t> captured;
+    std::vector<int16_t> scratch;
+
+    // Without a device: real time still passes for the plays.
+    std::chrono::steady_clock::time_point lastAdvance;
+    int64_t pendingNanoFrames = 0;  // nanoseconds x rate not yet rendered
+};
+
+AudioState& State() {
+    static AudioState state;
+    return state;
+}
+
+void AudioCallback(void* userdata, Uint8* stream, int length) {
+    auto* mixer = static_cast<Mixer*>(userdata);
+    mixer->Render(reinterpret_cast<int16_t*>(stream),
+                  length / static_cast<int>(2 * sizeof(int16_t)));
+}
+
+Channel* Find(int handle) {
+    AudioState& s = State();
+    auto it = s.channels.find(handle);
+    return it == s.channels.end() ? nullptr : it->second.get();
+}
+
+void Queue(const Command& command) {
+    AudioState& s = State();
+    s.batch.push_back(command);
+    ++s.issued;
+}
+
+void Publish() {
+    AudioState& s = State();
+    if (!s.batch.empty()) {
+        s.backlog.push_back(std::move(s.batch));
+        s.batch = {};
+    }
+    while (!s.backlog.empty()) {
+        std::vector<Command>& front = s.backlog.front();
+        if (front.size() > CommandRing::kCapacity) {
+            // A frame larger than the whole ring cannot go as one; it goes in
+            // the largest pieces that fit.
+            const size_t part = std::min(front.size(), s.ring.Space());
+            if (part == 0)
+                break;
+            s.ring.TryPush(front.data(), part);
+            front.erase(front.begin(), front.begin() + static_cast<std::ptrdiff_t>(part));
+            continue;
+        }
+        if (!s.ring.TryPush(front.data(), front.size()))
+            break;
+        s.backlog.pop_front();
+    }
+}
+
+void CollectGraveyard() {
+    AudioState& s = State();
+    const uint64_t consumed = s.ring.Consumed();
+    std::erase_if(s.graveyard, [consumed](const auto& entry) { return entry.first <= consumed; });
+}
+
+void CloseDevice() {
+    AudioState& s = State();
+    if (s.device != 0) {
+        // Waits for the callback to return: the mixer is ours again after.
+        SDL_CloseAudioDevice(s.device);
+        s.device = 0;
+    }
+    if (s.subsystemOpen) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        s.subsystemOpen = false;
+    }
+}
+
+void StartSilent() {
+    AudioState& s = State();
+    s.mode = Mode::Silent;
+    s.lastAdvance = std::chrono::steady_clock::now();
+    s.pendingNanoFrames = 0;
+}
+
+bool OpenDevice() {
+    AudioState& s = State();
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+        return false;
+    s.subsystemOpen = true;
+    SDL_AudioSpec want{};
+    want.freq = kDefaultRate;
+    want.format = AUDIO_S16SYS;
+    want.channels = 2;
+    want.samples = kMaxBlockFrames;
+    want.callback = AudioCallback;
+    // The mixer is made once the rate is known; the callback only runs after
+    // the device is unpaused below.
+    s.mixer = std::make_unique<Mixer>(kDefaultRate, s.ring);
+    want.userdata = s.mixer.get();
+    SDL_AudioSpec have{};
+    s.device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    if (s.device == 0) {
+        CloseDevice();
+        return false;
+    }
+    s.rate = have.freq;
+    s.mixer->rate = have.freq;
+    s.mixer->fadeFrames = std::max(1, have.freq * 128 / kDefaultRate);
+    s.mode = Mode::Device;
+    SDL_PauseAudioDevice(s.device, 0);
+    return true;
+}
+
+// Renders `frames` samples on the game thread; only without a device.
+void RenderHere(int16_t* out, int frames) {
+    AudioState& s = State();
+    if (!s.mixer)
+        s.mixer = std::make_unique<Mixer>(s.rate, s.ring);
+    s.mixer->Render(out, frames);
+}
+
+void AdvanceSilent() {
+    AudioState& s = State();
+    const auto now = std::chrono::steady_clock::now();
+    const int64_t nanos =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(now - s.lastAdvance).count();
+    s.lastAdvance = now;
+    s.pendingNanoFrames += std::max<int64_t>(0, nanos) * s.rate;
+    const int64_t frames = s.pendingNanoFrames / 1000000000;
+    s.pendingNanoFrames -= frames * 1000000000;
+    // Long stalls (a debugger, a suspended machine) are rendered in pieces;
+    // with no output the plays only advance, which is cheap.
+    int64_t left = frames;
+    do {
+        const int n = static_cast<int>(std::min<int64_t>(left, 1 << 20));
+        RenderHere(nullptr, n);
+        left -= n;
+    } while (left > 0);
+}
+
+// Sounds loaded before the mixer was set up keep their handles but start the
+// new mixer with nothing under way.
+void ForgetPlays() {
+    AudioState& s = State();
+    // Whatever was asked so far is taken in by the old mixer first, so that
+    // released sounds can be freed.
+    do {
+        Publish();
+        RenderHere(nullptr, 0);
+    } while (!s.backlog.empty());
+    CollectGraveyard();
+    for (auto& [handle, channel] : State().channels) {
+        for (int i = 0; i < channel->voiceCount; ++i) {
+            Voice& voice = channel->voices[i];
+            voice.main = Cursor{};
+            voice.tail = Cursor{};
+            voice.linked = false;
+            voice.prev = voice.next = nullptr;
+            voice.endedSerial.store(channel->started[i], std::memory_order_release);
+        }
+        channel->gainFrom = channel->gainTo = channel->requestedGain;
+        channel->rampStart = channel->rampEnd = 0;
+    }
+}
+
+}  // namespace
+
+void Init(bool headless) {
+    AudioState& s = State();
+    if (s.initialised)
+        Shutdown();
+    if (!s.channels.empty())
+        ForgetPlays();
+    s.initialised = true;
+    s.rate = kDefaultRate;
+    s.frameCount = 0;
+    s.mixer.reset();
+    if (headless) {
+        s.mode = Mode::Headless;
+        return;
+    }
+    if (!OpenDevice()) {
+        s.mixer.reset();
+        s.rate = kDefaultRate;
+        StartSilent();
+    }
+}
+
+void Shutdown() {
+    AudioState& s = State();
+    CloseDevice();
+    s.mixer.reset();
+    s.channels.clear();
+    s.graveyard.clear();
+    s.batch.clear();
+    s.backlog.clear();
+    s.ring.Reset();
+    s.issued = 0;
+    s.captured.clear();
+    s.capture = false;
+    s.frameCount = 0;
+    s.rate = kDefaultRate;
+    s.mode = Mode::Silent;
+    s.initialised = false;
+}
+
+void EndFrame() {
+    AudioState& s = State();
+    if (s.mode == Mode::Device && SDL_GetAudioDeviceStatus(s.device) == SDL_AUDIO_STOPPED) {
+        // The device went away (unplugged): carry on silently, with the plays
+        // still keeping time.
+        CloseDevice();
+        StartSilent();
+    }
+    Publish();
+    switch (s.mode) {
+        case Mode::Device:
+            break;
+        case Mode::Headless: {
+            // 735 samples, and 736 every third frame: 60 frames make 44100.
+            const int frames = s.frameCount % 3 == 2 ? 736 : 735;
+            ++s.frameCount;
+            if (s.capture) {
+                const size_t at = s.captured.size();
+                s.captured.resize(at + static_cast<size_t>(frames) * 2);
+                RenderHere(s.captured.data() + at, frames);
+            } else {
+                RenderHere(nullptr, frames);
+            }
+            break;
+        }
+        case Mode::Silent:
+            AdvanceSilent();
+            break;
+    }
+    CollectGraveyard();
+}
+
 }  // namespace kit::audio
 
-int LoadSoundMem(const char*, int, int) { return -1; }
-int PlaySoundMem(int, int, int) { return -1; }
-int StopSoundMem(int) { return -1; }
-int CheckSoundMem(int) { return -1; }
-int ChangeVolumeSoundMem(int, int) { return -1; }
-int DeleteSoundMem(int) { return -1; }
+using kit::audio::Channel;
+using kit::audio::Command;
+
+int LoadSoundMem(const char* fileName, int bufferNum, int /*unionHandle*/) {
+    auto& s = kit::audio::State();
+    int handle = -1;
+    std::vector<uint8_t> bytes;
+    if (fileName != nullptr && kit::ReadDataFile(fileName, bytes)) {
+        auto channel = std::make_unique<Channel>(std::clamp(bufferNum, 1, kit::audio::kMaxBuffers));
+        if (kit::audio::DecodeWav(bytes, s.rate, channel->data)) {
+            handle = s.nextHandle++;
+            s.channels.emplace(handle, std::move(channel));
+        }
+    }
+    kit::TraceCall("LoadSoundMem", {static_cast<double>(handle)},
+                   fileName != nullptr ? fileName : "");
+    return handle;
+}
+
+// Every play starts from the beginning: the game always asks for that, and the
+// blocking type, which it never uses, plays in the background like BACK.
+int PlaySoundMem(int handle, int playType, int topPositionFlag) {
+    kit::TraceCall("PlaySoundMem", {static_cast<double>(handle), static_cast<double>(playType),
+                                    static_cast<double>(topPositionFlag)});
+    Channel* channel = kit::audio::Find(handle);
+    if (channel == nullptr)
+        return -1;
+    const int voice = channel->nextVoice;
+    channel->nextVoice = (voice + 1) % channel->voiceCount;
+    Command command;
+    command.op = Command::Start;
+    command.channel = channel;
+    command.voice = voice;
+    command.loop = playType == DX_PLAYTYPE_LOOP;
+    command.serial = ++channel->lastSerial;
+    channel->started[voice] = command.serial;
+    kit::audio::Queue(command);
+    return 0;
+}
+
+int StopSoundMem(int handle) {
+    kit::TraceCall("StopSoundMem", {static_cast<double>(handle)});
+    Channel* channel = kit::audio::Find(handle);
+    if (channel == nullptr)
+        return -1;
+    channel->stopped = channel->started;
+    Command command;
+    command.op = Command::Stop;
+    command.channel = channel;
+    kit::audio::Queue(command);
+    return 0;
+}
+
+int CheckSoundMem(int handle) {
+    const Channel* channel = kit::audio::Find(handle);
+    if (channel == nullptr)
+        return -1;
+    for (int i = 0; i < channel->voiceCount; ++i) {
+        // A play asked for this frame counts as sounding before the mixer has
+        // even seen it.
+        const uint32_t ended = std::max(
+            channel->stopped[i], channel->voices[i].endedSerial.load(std::memory_order_acquire));
+        if (channel->started[i] > ended)
+            return 1;
+    }
+    return 0;
+}
+
+int ChangeVolumeSoundMem(int volume, int handle) {
+    kit::TraceCall("ChangeVolumeSoundMem",
+                   {static_cast<double>(volume), static_cast<double>(handle)});
+    Channel* channel = kit::audio::Find(handle);
+    if (channel == nullptr)
+        return -1;
+    const float gain = kit::audio::VolumeToGain(volume);
+    // The play scenes set their volumes every frame; an unchanged value need
+    // not travel.
+    if (gain == channel->requestedGain)
+        return 0;
+    channel->requestedGain = gain;
+    Command command;
+    command.op = Command::Volume;
+    command.channel = channel;
+    command.gain = gain;
+    kit::audio::Queue(command);
+    return 0;
+}
+
+int DeleteSoundMem(int handle) {
+    kit::TraceCall("DeleteSoundMem", {static_cast<double>(handle)});
+    auto& s = kit::audio::State();
+    auto it = s.channels.find(handle);
+    if (it == s.channels.end())
+        return -1;
+    Command command;
+    command.op = Command::Release;
+    command.channel = it->second.get();
+    kit::audio::Queue(command);
+    // The mixer may still hold the sound until it has taken in the release.
+    s.graveyard.emplace_back(s.issued, std::move(it->second));
+    s.channels.erase(it);
+    return 0;
+}
 
 namespace kit {
-static std::vector<int16_t> noAudio;
-void EnableAudioCapture(bool) {}
-const std::vector<int16_t>& CapturedAudio() { return noAudio; }
-void ClearCapturedAudio() {}
-int AudioSampleRate() { return 44100; }
-void RenderAudio(int frames, std::vector<int16_t>& out) { out.assign(frames * 2, 0); }
-int LiveSoundCount() { return 0; }
+
+void EnableAudioCapture(bool on) {
+    audio::State().capture = on;
+}
+
+const std::vector<int16_t>& CapturedAudio() {
+    return audio::State().captured;
+}
+
+void ClearCapturedAudio() {
+    audio::State().captured.clear();
+}
+
+int AudioSampleRate() {
+    return audio::State().rate;
+}
+
+void RenderAudio(int frames, std::vector<int16_t>& out) {
+    auto& s = audio::State();
+    out.assign(static_cast<size_t>(std::max(frames, 0)) * 2, 0);
+    // While a device plays, the mixer belongs to the audio thread.
+    if (s.mode == audio::Mode::Device)
+        return;
+    audio::Publish();
+    audio::RenderHere(out.data(), std::max(frames, 0));
+    audio::CollectGraveyard();
+}
+
+int LiveSoundCount() {
+    return static_cast<int>(audio::State().channels.size());
+}
+
 }  // namespace kit

@@ -1,0 +1,332 @@
+// The kit's mixer, heard through its headless capture: tiny WAV files are
+// written for each test, played, and the rendered samples measured.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/AudioMixer.h"
+#include "platform/Headless.h"
+#include "platform/Kit.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Headless frames are 735 samples, 736 every third.
+int FrameStart(int frame) {
+    return frame * 735 + frame / 3;
+}
+
+void PutLe(std::string& out, uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i)
+        out.push_back(static_cast<char>((value >> (8 * i)) & 0xff));
+}
+
+// 16-bit PCM, `channels` interleaved.
+void WriteWav(const fs::path& path, const std::vector<int16_t>& samples, int rate = 44100,
+              int channels = 1) {
+    const uint32_t dataBytes = static_cast<uint32_t>(samples.size() * 2);
+    std::string out = "RIFF";
+    PutLe(out, 36 + dataBytes, 4);
+    out += "WAVEfmt ";
+    PutLe(out, 16, 4);
+    PutLe(out, 1, 2);
+    PutLe(out, channels, 2);
+    PutLe(out, rate, 4);
+    PutLe(out, rate * channels * 2, 4);
+    PutLe(out, channels * 2, 2);
+    PutLe(out, 16, 2);
+    out += "data";
+    PutLe(out, dataBytes, 4);
+    for (int16_t s : samples)
+        PutLe(out, static_cast<uint16_t>(s), 2);
+    std::ofstream(path, std::ios::binary) << out;
+}
+
+std::vector<int16_t> Constant(int frames, int16_t value) {
+    return std::vector<int16_t>(frames, value);
+}
+
+// Left channel of captured stereo sample `frame`.
+int Left(int frame) {
+    return kit::CapturedAudio()[static_cast<size_t>(frame) * 2];
+}
+
+class KitAudio : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("nightglaze_audio_" + std::to_string(getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir_);
+        kit::audio::Init(true);
+        kit::EnableAudioCapture(true);
+    }
+    void TearDown() override {
+        kit::audio::Shutdown();
+        std::error_code ignored;
+        fs::remove_all(dir_, ignored);
+    }
+    std::string Wav(const std::string& name, const std::vector<int16_t>& samples, int rate = 44100,
+                    int channels = 1) {
+        const fs::path path = dir_ / name;
+        WriteWav(path, samples, rate, channels);
+        return path.string();
+    }
+    static void Frames(int count) {
+        for (int i = 0; i < count; ++i)
+            kit::audio::EndFrame();
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(KitAudio, LoopsStartedInOneFrameStartTogetherAndStayAligned) {
+    // A saw: any offset between the layers shows as a large difference.
+    std::vector<int16_t> saw(1000), quarter(1000);
+    for (int i = 0; i < 1000; ++i) {
+        saw[i] = static_cast<int16_t>((i % 100) * 300 - 15000);
+        quarter[i] = static_cast<int16_t>(saw[i] / 4);
+    }
+    const int reference = LoadSoundMem(Wav("saw.wav", saw).c_str());
+    int layers[4];
+    for (int i = 0; i < 4; ++i) {
+        layers[i] = LoadSoundMem(Wav("layer" + std::to_string(i) + ".wav", quarter).c_str());
+    }
+    constexpr int kFrames = 600;
+
+    PlaySoundMem(reference, DX_PLAYTYPE_LOOP);
+    Frames(kFrames);
+    const std::vector<int16_t> alone = kit::CapturedAudio();
+    StopSoundMem(reference);
+    Frames(2);
+
+    // The layers start in another phase of the 735/736 rhythm on purpose.
+    kit::ClearCapturedAudio();
+    for (int layer : layers)
+        PlaySoundMem(layer, DX_PLAYTYPE_LOOP);
+    Frames(kFrames);
+    const std::vector<int16_t>& together = kit::CapturedAudio();
+
+    ASSERT_EQ(together.size(), alone.size());
+    int worst = 0;
+    for (size_t i = 0; i < alone.size(); ++i) {
+        worst = std::max(worst, std::abs(together[i] - alone[i]));
+    }
+    EXPECT_LE(worst, 2);
+    // The signal is really there, at the end too.
+    EXPECT_GT(std::abs(together[together.size() - 40]), 1000);
+}
+
+TEST_F(KitAudio, ThreeBuffersOverlapAndAFourthPlayRestartsTheOldest) {
+    constexpr int kLevel = 4000;
+    constexpr int kLength = 3000;
+    const int h = LoadSoundMem(Wav("dc.wav", Constant(kLength, kLevel)).c_str(), 3, -1);
+    ASSERT_GT(h, 0);
+    for (int frame = 0; frame < 4; ++frame) {
+        PlaySoundMem(h, DX_PLAYTYPE_BACK, TRUE);
+        Frames(1);
+    }
+    Frames(6);
+    const int starts[4] = {FrameStart(0), FrameStart(1), FrameStart(2), FrameStart(3)};
+    // Three copies sound together in frame 2.
+    EXPECT_NEAR(Left(starts[2] + 400), 3 * kLevel, 3);
+    // The fourth play took the first one's buffer: still three, not four,
+    // and the first one faded out under it rather than being cut.
+    EXPECT_NEAR(Left(starts[3] + 400), 3 * kLevel, 3);
+    for (int i = starts[3] - 1; i < starts[3] + 400; ++i) {
+        ASSERT_LE(std::abs(Left(i + 1) - Left(i)), kLevel / 50) << i;
+    }
+    // After the second and third plays end only the fourth is left, and it
+    // runs its full length.
+    EXPECT_NEAR(Left(starts[2] + kLength + 300), kLevel, 3);
+    EXPECT_NEAR(Left(starts[3] + kLength - 10), kLevel, 3);
+    EXPECT_EQ(Left(starts[3] + kLength + 10), 0);
+}
+
+TEST_F(KitAudio, CheckSoundMemFollowsEveryPlay) {
+    const int back = LoadSoundMem(Wav("short.wav", Constant(1000, 1000)).c_str());
+    const int loop = LoadSoundMem(Wav("loop.wav", Constant(300, 1000)).c_str());
+    const int freed = LoadSoundMem(Wav("freed.wav", Constant(300, 1000)).c_str());
+    ASSERT_GT(back, 0);
+    ASSERT_GT(loop, 0);
+    ASSERT_EQ(kit::LiveSoundCount(), 3);
+
+    EXPECT_EQ(CheckSoundMem(back), 0);
+    PlaySoundMem(back, DX_PLAYTYPE_BACK);
+    PlaySoundMem(loop, DX_PLAYTYPE_LOOP);
+    // Asked this frame, not yet taken in by the mixer: already playing.
+    EXPECT_EQ(CheckSoundMem(back), 1);
+    EXPECT_EQ(CheckSoundMem(loop), 1);
+    Frames(1);
+    EXPECT_EQ(CheckSoundMem(back), 1);
+    Frames(1);
+    EXPECT_EQ(CheckSoundMem(back), 0);
+    Frames(100);
+    EXPECT_EQ(CheckSoundMem(loop), 1);
+    StopSoundMem(loop);
+    EXPECT_EQ(CheckSoundMem(loop), 0);
+    Frames(1);
+    EXPECT_EQ(CheckSoundMem(loop), 0);
+    // The blocking type is taken as a background play.
+    PlaySoundMem(back, DX_PLAYTYPE_NORMAL);
+    EXPECT_EQ(CheckSoundMem(back), 1);
+
+    PlaySoundMem(freed, DX_PLAYTYPE_LOOP);
+    Frames(1);
+    EXPECT_EQ(DeleteSoundMem(freed), 0);
+    EXPECT_EQ(kit::LiveSoundCount(), 2);
+    for (int invalid : {-1, 0, freed, 9999}) {
+        SCOPED_TRACE(invalid);
+        EXPECT_EQ(CheckSoundMem(invalid), -1);
+        EXPECT_EQ(PlaySoundMem(invalid, DX_PLAYTYPE_BACK), -1);
+        EXPECT_EQ(StopSoundMem(invalid), -1);
+        EXPECT_EQ(ChangeVolumeSoundMem(128, invalid), -1);
+        EXPECT_EQ(DeleteSoundMem(invalid), -1);
+    }
+    StopSoundMem(back);
+    kit::ClearCapturedAudio();
+    Frames(2);
+    // The freed loop no longer sounds: the second frame is silent.
+    for (int i = FrameStart(1); i < FrameStart(2); ++i)
+        ASSERT_EQ(Left(i), 0) << i;
+}
+
+TEST_F(KitAudio, VolumeMapsToDecibelsOnEveryPlay) {
+    constexpr int kLevel = 20000;
+    struct Case {
+        int volume;
+        double gain;
+    };
+    const Case cases[] = {{255, 1.0},  {128, std::pow(10.0, -2.99 / 20)},
+                          {64, 0.501}, {0, 0.0},
+                          {300, 1.0},  {-5, 0.0}};
+    const int h = LoadSoundMem(Wav("dc.wav", Constant(500, kLevel)).c_str());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.volume);
+        // Set before the play...
+        ChangeVolumeSoundMem(c.volume, h);
+        PlaySoundMem(h, DX_PLAYTYPE_LOOP);
+        kit::ClearCapturedAudio();
+        Frames(2);
+        EXPECT_NEAR(Left(1400), kLevel * c.gain, 30);
+        // ...and changed while it plays, from full.
+        ChangeVolumeSoundMem(255, h);
+        Frames(2);
+        ChangeVolumeSoundMem(c.volume, h);
+        kit::ClearCapturedAudio();
+        Frames(2);
+        EXPECT_NEAR(Left(1400), kLevel * c.gain, 30);
+        StopSoundMem(h);
+        Frames(1);
+    }
+
+    // Started and muted in the same frame, as the play scenes do with three
+    // of their four layers: never heard at all.
+    ChangeVolumeSoundMem(255, h);
+    Frames(1);
+    kit::ClearCapturedAudio();
+    PlaySoundMem(h, DX_PLAYTYPE_LOOP);
+    ChangeVolumeSoundMem(0, h);
+    Frames(3);
+    for (size_t i = 0; i < kit::CapturedAudio().size(); ++i) {
+        ASSERT_EQ(kit::CapturedAudio()[i], 0) << i;
+    }
+}
+
+TEST_F(KitAudio, VolumeChangesStartsAndStopsAreRamped) {
+    constexpr int kLevel = 16000;
+    const int h = LoadSoundMem(Wav("dc.wav", Constant(400, kLevel)).c_str());
+    auto largestStep = [](int from, int to) {
+        int worst = 0;
+        for (int i = from + 1; i < to; ++i)
+            worst = std::max(worst, std::abs(Left(i) - Left(i - 1)));
+        return worst;
+    };
+
+    PlaySoundMem(h, DX_PLAYTYPE_LOOP);
+    Frames(2);
+    ChangeVolumeSoundMem(64, h);
+    Frames(2);
+    StopSoundMem(h);
+    Frames(1);
+
+    const int change = FrameStart(2);
+    const int stop = FrameStart(4);
+    const double drop = kLevel * (1.0 - kit::audio::VolumeToGain(64));
+    // Start and stop fade over a few milliseconds, not a single sample.
+    EXPECT_LE(largestStep(0, 300), kLevel / 100);
+    EXPECT_LE(largestStep(stop - 1, stop + 600), kLevel / 100);
+    // The volume glides over one buffer: no step steeper than that allows...
+    EXPECT_LE(largestStep(change - 1, change + 600), drop / kit::audio::kVolumeRampFrames + 2);
+    // ...and arrives.
+    EXPECT_NEAR(Left(change + kit::audio::kVolumeRampFrames + 10), kLevel * 0.501, 20);
+    EXPECT_EQ(Left(stop + 600), 0);
+}
+
+TEST_F(KitAudio, SoundsAreConvertedToTheMixersRateAndKeepTheirChannels) {
+    // Half the rate: 1470 frames of file last 2940 samples of output.
+    std::vector<int16_t> leftOnly;
+    for (int i = 0; i < 1470; ++i) {
+        leftOnly.push_back(8000);
+        leftOnly.push_back(0);
+    }
+    const int h = LoadSoundMem(Wav("half.wav", leftOnly, 22050, 2).c_str());
+    ASSERT_GT(h, 0);
+    PlaySoundMem(h, DX_PLAYTYPE_BACK);
+    Frames(3);
+    EXPECT_EQ(CheckSoundMem(h), 1);
+    const std::vector<int16_t>& out = kit::CapturedAudio();
+    EXPECT_NEAR(out[2000 * 2], 8000, 40);
+    EXPECT_EQ(out[2000 * 2 + 1], 0);
+    Frames(2);
+    EXPECT_EQ(CheckSoundMem(h), 0);
+}
+
+TEST_F(KitAudio, FilesThatAreMissingOrNotSoundGiveNoHandle) {
+    std::ofstream(dir_ / "text.wav") << "not a sound at all";
+    std::vector<int16_t> header(22);  // a RIFF-sized run of zeros
+    std::ofstream(dir_ / "zeros.wav", std::ios::binary)
+        .write(reinterpret_cast<const char*>(header.data()), 44);
+    for (const std::string& name : {std::string("absent.wav"), std::string("text.wav"),
+                                    std::string("zeros.wav"), std::string("")}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(LoadSoundMem((dir_ / name).string().c_str()), -1);
+    }
+    EXPECT_EQ(LoadSoundMem(nullptr), -1);
+    EXPECT_EQ(kit::LiveSoundCount(), 0);
+    Frames(1);
+}
+
+TEST(KitAudioWithoutDevice, PlaysStillEndInRealTime) {
+    // No driver by that name: the device cannot open, as on a machine
+    // without sound.
+    setenv("SDL_AUDIODRIVER", "nightglaze-no-such-driver", 1);
+    kit::audio::Init(false);
+    unsetenv("SDL_AUDIODRIVER");
+    const fs::path path = fs::temp_directory_path() /
+                          ("nightglaze_audio_nodevice_" + std::to_string(getpid()) + ".wav");
+    WriteWav(path, Constant(2205, 1000));  // 50 ms
+    const int h = LoadSoundMem(path.string().c_str());
+    fs::remove(path);
+    ASSERT_GT(h, 0);
+    PlaySoundMem(h, DX_PLAYTYPE_BACK);
+    EXPECT_EQ(CheckSoundMem(h), 1);
+    kit::audio::EndFrame();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    kit::audio::EndFrame();
+    EXPECT_EQ(CheckSoundMem(h), 0);
+    kit::audio::Shutdown();
+    EXPECT_EQ(CheckSoundMem(h), -1);
+}
+
+}  // namespace
