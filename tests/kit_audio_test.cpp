@@ -329,4 +329,45 @@ TEST(KitAudioWithoutDevice, PlaysStillEndInRealTime) {
     EXPECT_EQ(CheckSoundMem(h), -1);
 }
 
+TEST(KitAudioOnADevice, TheAudioThreadPlaysAndReportsBack) {
+    // SDL's silent stand-in device runs a real audio thread at real speed.
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    kit::audio::Init(false);
+    unsetenv("SDL_AUDIODRIVER");
+    const fs::path dir =
+        fs::temp_directory_path() / ("nightglaze_audio_device_" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    WriteWav(dir / "short.wav", Constant(2205, 1000));  // 50 ms
+    WriteWav(dir / "loop.wav", Constant(500, 1000));
+    const int back = LoadSoundMem((dir / "short.wav").string().c_str());
+    const int loop = LoadSoundMem((dir / "loop.wav").string().c_str());
+    const int freed = LoadSoundMem((dir / "loop.wav").string().c_str());
+    fs::remove_all(dir);
+    ASSERT_GT(back, 0);
+    ASSERT_GT(freed, 0);
+
+    for (int h : {back, loop, freed}) {
+        ChangeVolumeSoundMem(200, h);
+        PlaySoundMem(h, h == back ? DX_PLAYTYPE_BACK : DX_PLAYTYPE_LOOP);
+    }
+    EXPECT_EQ(CheckSoundMem(back), 1);
+    kit::audio::EndFrame();
+    // Freed while the audio thread may be mixing it.
+    DeleteSoundMem(freed);
+    kit::audio::EndFrame();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (CheckSoundMem(back) == 1 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        kit::audio::EndFrame();
+    }
+    EXPECT_EQ(CheckSoundMem(back), 0);
+    EXPECT_EQ(CheckSoundMem(loop), 1);
+    EXPECT_EQ(CheckSoundMem(freed), -1);
+    StopSoundMem(loop);
+    EXPECT_EQ(CheckSoundMem(loop), 0);
+    kit::audio::EndFrame();
+    kit::audio::Shutdown();
+    EXPECT_EQ(kit::LiveSoundCount(), 0);
+}
+
 }  // namespace
