@@ -52,6 +52,9 @@ std::vector<uint32_t> ImagePixels(int handle, int* width, int* height);
 int MakeImageFromPixels(const std::vector<uint32_t>& argb, int width, int height);
 // Makes an 8-bit blend mask from values 0..255; for tests of DrawBlendGraph.
 int MakeMaskFromValues(const std::vector<uint8_t>& values, int width, int height);
+// The font file text is drawn with now (the face chosen by ChangeFont, or its
+// stand-in); empty when there is none and text is left out.
+std::string CurrentFontFile();
 int LiveImageCount();  // images alive now (leak checks across scene visits)
 int LiveSoundCount();  // sounds alive now
 

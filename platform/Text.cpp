@@ -109,3 +109,13 @@ int AddFontResourceExA(const char* fileName, unsigned, void*) {
 int RemoveFontResourceExA(const char* fileName, unsigned, void*) {
     return kit::TextRenderer::Instance().RemoveFontFile(PlainPath(fileName)) ? 1 : 0;
 }
+
+namespace kit {
+
+std::string CurrentFontFile() {
+    TextRenderer& text = TextRenderer::Instance();
+    text.OpenFace();
+    return text.fontFile;
+}
+
+}  // namespace kit

@@ -132,6 +132,8 @@ bool TextRenderer::OpenFace() {
     if (!FindFaceFile(family, file, index))
         return false;
     font = TTF_OpenFontIndex(file.c_str(), pointSize, index);
+    if (font != nullptr)
+        fontFile = file;
     return font != nullptr;
 }
 
@@ -211,6 +213,7 @@ void TextRenderer::Release() {
         TTF_CloseFont(font);
         font = nullptr;
     }
+    fontFile.clear();
     faceTried = false;
 }
 

@@ -58,6 +58,7 @@ public:
     bool faceTried = false;
     bool ttfStarted = false;
     _TTF_Font* font = nullptr;
+    std::string fontFile;
     std::unordered_map<std::string, Rendered> cache;
     // Rendered strings kept at most; the cache empties when it is full, which
     // only a text that changes every frame (a running number) ever causes.

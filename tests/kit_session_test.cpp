@@ -1,0 +1,422 @@
+// The kit's session, clock, chance, input, text and trace, headless; and the
+// pure pieces behind the window: the frame mapping, the key map and pacing.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <set>
+#include <vector>
+
+#include "platform/FrameMapping.h"
+#include "platform/FramePacer.h"
+#include "platform/Headless.h"
+#include "platform/KeyMap.h"
+#include "platform/Kit.h"
+
+namespace {
+
+class KitSession : public ::testing::Test {
+protected:
+    void SetUp() override {
+        kit::ResetForTests();
+        kit::UseHeadless(true);
+    }
+    void TearDown() override { kit::ResetForTests(); }
+};
+
+std::vector<int> Draws(int count, int max) {
+    std::vector<int> values;
+    for (int i = 0; i < count; ++i)
+        values.push_back(GetRand(max));
+    return values;
+}
+
+TEST_F(KitSession, RandomRangeAndSeeds) {
+    kit::SetRandomSeed(7);
+    ASSERT_EQ(DxLib_Init(), 0);
+    const std::vector<int> first = Draws(50, 1000000);
+    EXPECT_EQ(GetRand(0), 0);
+    EXPECT_EQ(GetRand(-5), 0);
+    int counts[10] = {};
+    for (int i = 0; i < 20000; ++i) {
+        const int v = GetRand(9);
+        ASSERT_GE(v, 0);
+        ASSERT_LE(v, 9);
+        ++counts[v];
+    }
+    for (int c : counts)
+        EXPECT_NEAR(c, 2000, 250);
+    for (int i = 0; i < 1000; ++i) {
+        const int v = GetRand(2147483647);
+        ASSERT_GE(v, 0);
+    }
+    DxLib_End();
+
+    // The same seed gives the same numbers in a new session; another seed not.
+    kit::SetRandomSeed(7);
+    ASSERT_EQ(DxLib_Init(), 0);
+    EXPECT_EQ(Draws(50, 1000000), first);
+    DxLib_End();
+    kit::SetRandomSeed(8);
+    ASSERT_EQ(DxLib_Init(), 0);
+    EXPECT_NE(Draws(50, 1000000), first);
+    DxLib_End();
+    // Without a seed a headless session still repeats itself.
+    kit::SetRandomSeed(-1);
+    ASSERT_EQ(DxLib_Init(), 0);
+    const std::vector<int> unseeded = Draws(20, 99);
+    kit::ResetForTests();
+    kit::UseHeadless(true);
+    ASSERT_EQ(DxLib_Init(), 0);
+    EXPECT_EQ(Draws(20, 99), unseeded);
+}
+
+TEST_F(KitSession, VirtualClockFollowsTheFlips) {
+    ASSERT_EQ(DxLib_Init(), 0);
+    const int expected[][2] = {{0, 0},    {1, 16},    {2, 33},    {3, 50},
+                               {59, 983}, {60, 1000}, {61, 1016}, {180 * 60, 180000}};
+    int flips = 0;
+    for (const auto& [count, ms] : expected) {
+        while (flips < count) {
+            ScreenFlip();
+            ++flips;
+        }
+        EXPECT_EQ(kit::FlipCount(), count);
+        EXPECT_EQ(GetNowCount(), ms) << count;
+    }
+}
+
+TEST_F(KitSession, CloseRequestLatches) {
+    ASSERT_EQ(DxLib_Init(), 0);
+    std::vector<int> hookFrames;
+    kit::SetFrameHook([&](int frame) {
+        hookFrames.push_back(frame);
+        if (frame == 2)
+            kit::RequestClose();
+    });
+    int answers[5];
+    for (int& answer : answers) {
+        answer = ProcessMessage();
+        ScreenFlip();
+    }
+    EXPECT_EQ(answers[0], 0);
+    EXPECT_EQ(answers[1], 0);
+    // The hook runs before the call answers, so the close is seen at once.
+    EXPECT_NE(answers[2], 0);
+    EXPECT_NE(answers[3], 0);
+    EXPECT_NE(answers[4], 0);
+    EXPECT_EQ(hookFrames, (std::vector<int>{0, 1, 2, 3, 4}));
+    // A new session starts open.
+    DxLib_End();
+    kit::SetFrameHook(nullptr);
+    ASSERT_EQ(DxLib_Init(), 0);
+    EXPECT_EQ(ProcessMessage(), 0);
+}
+
+TEST_F(KitSession, ScriptedInputReachesTheGame) {
+    ASSERT_EQ(DxLib_Init(), 0);
+    kit::SetKey(KEY_INPUT_ESCAPE, true);
+    kit::SetKey(KEY_INPUT_SPACE, true);
+    kit::SetMouse(123, 456);
+    kit::SetMouseButtons(MOUSE_INPUT_LEFT | MOUSE_INPUT_MIDDLE);
+    char keys[256];
+    std::memset(keys, 7, sizeof keys);
+    ASSERT_EQ(GetHitKeyStateAll(keys), 0);
+    for (int code = 0; code < 256; ++code) {
+        const bool held = code == KEY_INPUT_ESCAPE || code == KEY_INPUT_SPACE;
+        ASSERT_EQ(keys[code], held ? 1 : 0) << code;
+    }
+    int x = 0;
+    int y = 0;
+    GetMousePoint(&x, &y);
+    EXPECT_EQ(x, 123);
+    EXPECT_EQ(y, 456);
+    EXPECT_EQ(GetMouseInput(), MOUSE_INPUT_LEFT | MOUSE_INPUT_MIDDLE);
+    // The game moves the cursor itself and reads it back.
+    SetMousePoint(320, 240);
+    GetMousePoint(&x, &y);
+    EXPECT_EQ(x, 320);
+    EXPECT_EQ(y, 240);
+    kit::ReleaseAllInput();
+    GetHitKeyStateAll(keys);
+    EXPECT_EQ(keys[KEY_INPUT_ESCAPE], 0);
+    EXPECT_EQ(GetMouseInput(), 0);
+    SetMouseDispFlag(FALSE);
+    EXPECT_FALSE(kit::CursorVisible());
+    SetMouseDispFlag(TRUE);
+    EXPECT_TRUE(kit::CursorVisible());
+}
+
+TEST_F(KitSession, TraceRecordsCallsWithTheirArguments) {
+    kit::EnableTrace(true);
+    ASSERT_EQ(DxLib_Init(), 0);
+    const int missing = LoadGraph("data\\none.png");
+    ScreenFlip();
+    const int screen = MakeScreen(64, 32, FALSE);
+    DrawRotaGraph(10, 20, 0.5, 1.25, screen, TRUE, FALSE);
+    DrawFormatString(5, 6, GetColor(255, 255, 0), "%d:%02d", 2, 7);
+    ASSERT_GE(kit::Trace().size(), 5u);
+    const kit::TraceEntry& load = kit::Trace()[0];
+    EXPECT_EQ(load.op, "LoadGraph");
+    EXPECT_EQ(load.text, "data\\none.png");
+    EXPECT_EQ(load.args, std::vector<double>{double(missing)});
+    EXPECT_EQ(kit::Trace()[1].op, "ScreenFlip");
+    EXPECT_EQ(kit::Trace()[1].frame, 0);
+    const kit::TraceEntry& make = kit::Trace()[2];
+    EXPECT_EQ(make.op, "MakeScreen");
+    EXPECT_EQ(make.args, (std::vector<double>{64, 32, 0, double(screen)}));
+    const kit::TraceEntry& rota = kit::Trace()[3];
+    EXPECT_EQ(rota.op, "DrawRotaGraph");
+    EXPECT_EQ(rota.args, (std::vector<double>{10, 20, 0.5, 1.25, double(screen), 1, 0}));
+    EXPECT_EQ(rota.frame, 1);
+    const kit::TraceEntry& text = kit::Trace()[4];
+    EXPECT_EQ(text.op, "DrawFormatString");
+    EXPECT_EQ(text.text, "2:07");
+    EXPECT_EQ(text.args, (std::vector<double>{5, 6, double(0xFFFF00)}));
+    kit::ClearTrace();
+    EXPECT_TRUE(kit::Trace().empty());
+    kit::EnableTrace(false);
+    DrawPixel(1, 1, 0);
+    EXPECT_TRUE(kit::Trace().empty());
+}
+
+TEST_F(KitSession, HandlesAreFreedByDeleteEndAndReset) {
+    ASSERT_EQ(DxLib_Init(), 0);
+    const int before = kit::LiveImageCount();
+    for (int visit = 0; visit < 1000; ++visit) {
+        const int screen = MakeScreen(640, 480, FALSE);
+        ASSERT_GE(screen, 0);
+        GetDrawScreenGraph(0, 0, 640, 480, screen, TRUE);
+        ASSERT_EQ(DeleteGraph(screen), 0);
+    }
+    EXPECT_EQ(kit::LiveImageCount(), before);
+    MakeScreen(8, 8, TRUE);
+    MakeScreen(8, 8, FALSE);
+    EXPECT_EQ(kit::LiveImageCount(), before + 2);
+    DxLib_End();
+    EXPECT_EQ(kit::LiveImageCount(), 0);
+    // Nothing works between sessions, and a new session starts clean.
+    EXPECT_EQ(MakeScreen(8, 8, FALSE), -1);
+    EXPECT_EQ(ProcessMessage(), -1);
+    ASSERT_EQ(DxLib_Init(), 0);
+    EXPECT_EQ(kit::LiveImageCount(), 0);
+    EXPECT_EQ(kit::FlipCount(), 0);
+    EXPECT_EQ(kit::FramePixel(0, 0), 0u);
+}
+
+TEST_F(KitSession, TextIsMeasuredAndDrawnInItsColour) {
+    ASSERT_EQ(DxLib_Init(), 0);
+    // A face that does not exist: a Japanese-capable face stands in (when the
+    // machine has none, text is left out and the widths are 0).
+    ChangeFont("no face of this name", 0);
+    const char* text = "おしまい!!";
+    const int whole = GetDrawStringWidth(text, int(std::strlen(text)));
+    if (whole == 0)
+        GTEST_SKIP() << "no Japanese font on this machine";
+    EXPECT_GT(whole, 40);
+    EXPECT_EQ(GetDrawFormatStringWidth("%s", text), whole);
+    // Part of the bytes measures part of the text; a cut through a character
+    // leaves that character out.
+    const int first = GetDrawStringWidth(text, 3);
+    EXPECT_GT(first, 0);
+    EXPECT_LT(first, whole);
+    EXPECT_EQ(GetDrawStringWidth(text, 4), first);
+    EXPECT_EQ(GetDrawStringWidth("", 0), 0);
+
+    DrawString(100, 100, text, GetColor(255, 255, 0));
+    int yellow = 0;
+    int other = 0;
+    for (int y = 90; y < 140; ++y) {
+        for (int x = 90; x < 100 + whole + 10; ++x) {
+            const uint32_t p = kit::FramePixel(x, y);
+            if (p == 0xFFFF00u)
+                ++yellow;
+            // Antialiased edges are darker yellow, never another hue.
+            if (p != 0 && (p & 0xFF) != 0)
+                ++other;
+            if (x < 100 || y < 100) {
+                ASSERT_EQ(p, 0u) << x << "," << y;
+            }
+        }
+    }
+    EXPECT_GT(yellow, 20);
+    EXPECT_EQ(other, 0);
+}
+
+TEST_F(KitSession, PrivateFontIsChosenByItsJapaneseFamilyName) {
+    ASSERT_EQ(DxLib_Init(), 0);
+    EXPECT_EQ(AddFontResourceExA("data\\no such font.ttf", FR_PRIVATE, nullptr), 0);
+    EXPECT_EQ(RemoveFontResourceExA("data\\no such font.ttf", FR_PRIVATE, nullptr), 0);
+    ChangeFont("しねきゃぷしょん", 0);
+    const std::string before = kit::CurrentFontFile();
+    EXPECT_EQ(before.find("cinecaption227"), std::string::npos);
+    if (AddFontResourceExA("data\\cinecaption227.ttf", FR_PRIVATE, nullptr) == 0) {
+        GTEST_SKIP() << "the generated font is not in data/";
+    }
+    // Registered after the face was chosen, the file is found all the same.
+    const std::string chosen = kit::CurrentFontFile();
+    EXPECT_NE(chosen.find("cinecaption227.ttf"), std::string::npos) << chosen;
+    EXPECT_GT(GetDrawStringWidth("ちょくせん", 15), 0);
+    EXPECT_EQ(RemoveFontResourceExA("data\\cinecaption227.ttf", FR_PRIVATE, nullptr), 1);
+    EXPECT_EQ(kit::CurrentFontFile().find("cinecaption227"), std::string::npos);
+}
+
+TEST(KitFrameMapping, LetterboxForWindowSizesAndScales) {
+    struct Case {
+        int windowW, windowH, outputW, outputH;
+        int x, y, w, h;
+    };
+    const Case cases[] = {
+        {640, 480, 640, 480, 0, 0, 640, 480},         // the frame's own size
+        {1280, 720, 1280, 720, 160, 0, 960, 720},     // wide: bars left and right
+        {800, 800, 800, 800, 0, 100, 800, 600},       // tall: bars above and below
+        {640, 480, 1280, 960, 0, 0, 1280, 960},       // high DPI, twice the pixels
+        {1280, 720, 2560, 1440, 320, 0, 1920, 1440},  // high DPI and wide
+        {321, 240, 321, 240, 0, 0, 320, 240},         // odd spare pixel
+    };
+    for (const Case& c : cases) {
+        const kit::FrameMapping m(640, 480, c.windowW, c.windowH, c.outputW, c.outputH);
+        EXPECT_EQ(m.rectX, c.x) << c.windowW << "x" << c.windowH;
+        EXPECT_EQ(m.rectY, c.y) << c.windowW << "x" << c.windowH;
+        EXPECT_EQ(m.rectWidth, c.w) << c.windowW << "x" << c.windowH;
+        EXPECT_EQ(m.rectHeight, c.h) << c.windowW << "x" << c.windowH;
+    }
+}
+
+TEST(KitFrameMapping, MousePositionsInFramePixels) {
+    struct Case {
+        int windowW, windowH, outputW, outputH;
+        int mouseX, mouseY, frameX, frameY;
+    };
+    const Case cases[] = {
+        {640, 480, 640, 480, 100, 200, 100, 200},    {1280, 960, 1280, 960, 201, 401, 100, 200},
+        {1280, 720, 1280, 720, 160, 0, 0, 0},         // the frame's corner
+        {1280, 720, 1280, 720, 1119, 719, 639, 479},  // the opposite corner
+        {1280, 720, 1280, 720, 50, 300, 0, 200},      // on the left bar: clamped
+        {1280, 720, 1280, 720, 1250, 300, 639, 200},  // on the right bar
+        {800, 800, 800, 800, 400, 20, 320, 0},        // on the top bar
+        {800, 800, 800, 800, 400, 790, 320, 479},     // on the bottom bar
+        {640, 480, 1280, 960, 320, 240, 320, 240},    // high DPI: window units
+        {1280, 720, 2560, 1440, 640, 360, 320, 240},  // high DPI and wide
+        {640, 480, 640, 480, -50, 9999, 0, 479},      // outside the window
+    };
+    for (const Case& c : cases) {
+        const kit::FrameMapping m(640, 480, c.windowW, c.windowH, c.outputW, c.outputH);
+        const kit::FramePoint p = m.ToFrame(c.mouseX, c.mouseY);
+        EXPECT_EQ(p.x, c.frameX) << c.windowW << "x" << c.windowH << " at " << c.mouseX;
+        EXPECT_EQ(p.y, c.frameY) << c.windowW << "x" << c.windowH << " at " << c.mouseY;
+    }
+    // A frame pixel warped to the window comes back as the same pixel.
+    for (const auto& [ww, wh, ow, oh] :
+         {std::array<int, 4>{640, 480, 640, 480}, std::array<int, 4>{1280, 720, 2560, 1440},
+          std::array<int, 4>{700, 1000, 700, 1000}, std::array<int, 4>{500, 300, 500, 300}}) {
+        const kit::FrameMapping m(640, 480, ww, wh, ow, oh);
+        for (const auto& [fx, fy] :
+             {std::pair{0, 0}, std::pair{320, 240}, std::pair{639, 479}, std::pair{17, 401}}) {
+            const kit::FramePoint w = m.ToWindow(fx, fy);
+            const kit::FramePoint back = m.ToFrame(w.x, w.y);
+            // A window smaller than the frame cannot tell neighbours apart.
+            const int slack = ww < 640 ? 2 : 0;
+            EXPECT_NEAR(back.x, fx, slack) << ww << "x" << wh;
+            EXPECT_NEAR(back.y, fy, slack) << ww << "x" << wh;
+        }
+    }
+}
+
+TEST(KitKeyMap, UsageIdsToKeyCodes) {
+    // USB usage ids, which are the window system's scancodes.
+    const std::pair<int, int> cases[] = {
+        {41, KEY_INPUT_ESCAPE},
+        {4, KEY_INPUT_A},
+        {29, KEY_INPUT_Z},
+        {20, KEY_INPUT_Q},
+        {16, KEY_INPUT_M},
+        {30, KEY_INPUT_1},
+        {38, KEY_INPUT_9},
+        {39, KEY_INPUT_0},
+        {40, KEY_INPUT_RETURN},
+        {44, KEY_INPUT_SPACE},
+        {79, KEY_INPUT_RIGHT},
+        {80, KEY_INPUT_LEFT},
+        {81, KEY_INPUT_DOWN},
+        {82, KEY_INPUT_UP},
+        {58, KEY_INPUT_F1},
+        {68, KEY_INPUT_F11},
+        {225, KEY_INPUT_LSHIFT},
+        {0, -1},
+        {1000, -1},
+    };
+    for (const auto& [scancode, code] : cases) {
+        EXPECT_EQ(kit::KeyCodeFromScancode(scancode), code) << scancode;
+    }
+    // No two keys share a code.
+    std::set<int> seen;
+    for (int scancode = 0; scancode < 512; ++scancode) {
+        const int code = kit::KeyCodeFromScancode(scancode);
+        if (code < 0 || scancode == 88)
+            continue;  // keypad Enter is Enter too
+        EXPECT_TRUE(seen.insert(code).second) << scancode;
+    }
+}
+
+TEST(KitFramePacer, VsyncTrustedOnlyAtSixtyHertz) {
+    const uint64_t second = 1000000;
+    auto presents = [&](double hz) {
+        std::vector<uint64_t> times;
+        for (int i = 0; i < 11; ++i)
+            times.push_back(uint64_t(i * second / hz));
+        return times;
+    };
+    kit::FramePacer pacer(second, 60);
+    pacer.Calibrate(presents(60.0));
+    EXPECT_TRUE(pacer.vsyncPaced);
+    pacer.Calibrate(presents(59.94));
+    EXPECT_TRUE(pacer.vsyncPaced);
+    pacer.Calibrate(presents(144.0));
+    EXPECT_FALSE(pacer.vsyncPaced);
+    pacer.Calibrate(presents(30.0));
+    EXPECT_FALSE(pacer.vsyncPaced);
+    pacer.Calibrate(std::vector<uint64_t>(11, 5));  // presents that never wait
+    EXPECT_FALSE(pacer.vsyncPaced);
+}
+
+TEST(KitFramePacer, DeadlinesAreAbsoluteAndForgetLongStalls) {
+    const uint64_t second = 6000000;  // a period of exactly 100000 ticks
+    kit::FramePacer pacer(second, 60);
+    const uint64_t start = 1000000;
+    EXPECT_EQ(pacer.Deadline(start), start);
+    // Late by a little: the next deadline still keeps the grid.
+    EXPECT_EQ(pacer.Deadline(start + 130000), start + 100000);
+    EXPECT_EQ(pacer.Deadline(start + 150000), start + 200000);
+    // A stall of many periods: the schedule starts again from now instead of
+    // rushing frames to catch up.
+    const uint64_t late = start + 5000000;
+    EXPECT_EQ(pacer.Deadline(late), late);
+    EXPECT_EQ(pacer.Deadline(late + 10), late + 100000);
+}
+
+TEST(KitFramePacer, FastPresentsLeaveVsyncMode) {
+    const uint64_t second = 6000000;
+    kit::FramePacer pacer(second, 60);
+    std::vector<uint64_t> sixty;
+    for (int i = 0; i < 11; ++i)
+        sixty.push_back(uint64_t(i) * 100000);
+    pacer.Calibrate(sixty);
+    ASSERT_TRUE(pacer.vsyncPaced);
+    uint64_t now = 2000000;
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_EQ(pacer.Deadline(now), now);
+        pacer.Presented(now);
+        now += 100000;
+    }
+    EXPECT_TRUE(pacer.vsyncPaced);
+    // The window moves to a 144 Hz display.
+    for (int i = 0; i < 40; ++i) {
+        pacer.Deadline(now);
+        pacer.Presented(now);
+        now += 41667;
+    }
+    EXPECT_FALSE(pacer.vsyncPaced);
+    EXPECT_GT(pacer.Deadline(now), now);
+}
+
+}  // namespace
