@@ -307,6 +307,43 @@ TEST_F(KitAudio, FilesThatAreMissingOrNotSoundGiveNoHandle) {
     Frames(1);
 }
 
+TEST_F(KitAudio, SoundCallsAreTraced) {
+    const std::string file = Wav("traced.wav", Constant(100, 1000));
+    kit::EnableTrace(true);
+    kit::ClearTrace();
+    const int h = LoadSoundMem(file.c_str());
+    LoadSoundMem("absent.wav");
+    PlaySoundMem(h, DX_PLAYTYPE_LOOP, TRUE);
+    ChangeVolumeSoundMem(77, h);
+    CheckSoundMem(h);
+    StopSoundMem(h);
+    DeleteSoundMem(h);
+    std::vector<kit::TraceEntry> trace = kit::Trace();
+    kit::EnableTrace(false);
+    kit::ClearTrace();
+
+    struct Expected {
+        const char* op;
+        std::vector<double> args;
+        std::string text;
+    };
+    const Expected expected[] = {
+        {"LoadSoundMem", {double(h)}, file},
+        {"LoadSoundMem", {-1.0}, "absent.wav"},
+        {"PlaySoundMem", {double(h), double(DX_PLAYTYPE_LOOP), 1.0}, ""},
+        {"ChangeVolumeSoundMem", {77.0, double(h)}, ""},
+        {"StopSoundMem", {double(h)}, ""},
+        {"DeleteSoundMem", {double(h)}, ""},
+    };
+    ASSERT_EQ(trace.size(), std::size(expected));
+    for (size_t i = 0; i < trace.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(trace[i].op, expected[i].op);
+        EXPECT_EQ(trace[i].args, expected[i].args);
+        EXPECT_EQ(trace[i].text, expected[i].text);
+    }
+}
+
 TEST(KitAudioWithoutDevice, PlaysStillEndInRealTime) {
     // No driver by that name: the device cannot open, as on a machine
     // without sound.
