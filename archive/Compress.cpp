@@ -84,6 +84,11 @@ public:
         const size_t last = size_ >= kMinMatch ? size_ - kMinMatch + 1 : 0;
         end = std::min(end, last);
         for (; inserted_ < end; ++inserted_) {
+            // The head table is far larger than the cache: ask for the slot
+            // of a later position now, so that it is there when needed.
+            if (inserted_ + kPrefetchAhead < last) {
+                __builtin_prefetch(&head_[Hash(inserted_ + kPrefetchAhead)], 1);
+            }
             const uint32_t h = Hash(inserted_);
             prev_[inserted_ & windowMask_] = head_[h];
             head_[h] = uint32_t(inserted_);
@@ -131,6 +136,7 @@ private:
     const uint8_t* data_;
     size_t size_;
     int hashShift_ = 20;
+    static constexpr size_t kPrefetchAhead = 16;
     // Positions fit 32 bits: blocks describe at most 4 GiB - 1 bytes.
     static constexpr uint32_t kEmpty = 0xFFFFFFFFu;
     std::vector<uint32_t> head_;

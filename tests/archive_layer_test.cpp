@@ -1,0 +1,257 @@
+// How the game's paths find their bytes: data.dat beside the data folder
+// first, the plain files otherwise, and the kit's loaders reading through it.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "archive/ArchiveLayer.h"
+#include "archive/ArchiveWriter.h"
+#include "archive/DataStream.h"
+#include "platform/DataFile.h"
+#include "platform/Kit.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using archive::ArchiveLayer;
+using archive::PackNode;
+using Bytes = std::vector<uint8_t>;
+
+Bytes Text(const std::string& s) {
+    return Bytes(s.begin(), s.end());
+}
+
+PackNode FileNode(const std::string& name, const std::string& text) {
+    PackNode node;
+    node.name = name;
+    node.data = Text(text);
+    return node;
+}
+
+PackNode DirNode(const std::string& name, std::vector<PackNode> children) {
+    PackNode node;
+    node.name = name;
+    node.directory = true;
+    node.children = std::move(children);
+    return node;
+}
+
+void WriteFile(const fs::path& path, const Bytes& bytes) {
+    if (path.has_parent_path())
+        fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+void WriteArchiveFile(const fs::path& path, const PackNode& root, const std::string& key) {
+    Bytes bytes;
+    ASSERT_TRUE(archive::WriteArchive(root, archive::ArchiveKey::FromString(key), bytes));
+    WriteFile(path, bytes);
+}
+
+std::string Read(const char* path) {
+    Bytes out;
+    if (!kit::ReadDataFile(path, out))
+        return "<fails>";
+    return std::string(out.begin(), out.end());
+}
+
+// A game folder of its own as the working directory: data/ with plain
+// files, and data.dat whose files say where they came from.
+class ArchiveLayerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        previous_ = fs::current_path();
+        root_ = fs::temp_directory_path() / ("nightglaze_layer_" + std::to_string(::getpid()));
+        fs::remove_all(root_);
+        fs::create_directories(root_);
+        fs::current_path(root_);
+        WriteFile("data/star.png", Text("plain star"));
+        WriteFile("data/ひよこ5.png", Text("plain chick"));
+        WriteFile("data/only plain.wav", Text("plain only"));
+        WriteArchiveFile("data.dat",
+                         DirNode("", {FileNode("STAR.PNG", "packed star"),
+                                      FileNode("ひよこ5.png", "packed chick"),
+                                      DirNode("sub", {FileNode("deep.bmp", "packed deep")})}),
+                         "KorvaMelts");
+        SetDXArchiveExtension("dat");
+        SetDXArchiveKeyString("KorvaMelts");
+    }
+    void TearDown() override {
+        SetDXArchiveExtension(nullptr);
+        SetDXArchiveKeyString(nullptr);
+        fs::current_path(previous_);
+        fs::remove_all(root_);
+    }
+
+    fs::path previous_;
+    fs::path root_;
+};
+
+TEST_F(ArchiveLayerTest, ArchiveServesItsFolder) {
+    struct Case {
+        const char* path;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"data\\star.png", "packed star"},
+        {"DATA\\Star.Png", "packed star"},
+        {"data/star.png", "packed star"},
+        {"./data\\sub\\..\\star.png", "packed star"},
+        {"data\\ひよこ5.png", "packed chick"},
+        {"data\\sub\\deep.bmp", "packed deep"},
+        // Found an archive: the plain file is never tried.
+        {"data\\only plain.wav", "<fails>"},
+        {"data\\sub", "<fails>"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Read(c.path), c.expected) << c.path;
+    // The same from a path that is already absolute.
+    EXPECT_EQ(Read((root_ / "data/star.png").c_str()), "packed star");
+}
+
+TEST_F(ArchiveLayerTest, PlainFilesWithoutAnArchive) {
+    fs::remove("data.dat");
+    ArchiveLayer::Instance().Forget();
+    EXPECT_EQ(Read("data\\star.png"), "plain star");
+    EXPECT_EQ(Read("DATA\\STAR.PNG"), "plain star");
+    EXPECT_EQ(Read("data\\ひよこ5.png"), "plain chick");
+    EXPECT_EQ(Read("data\\only plain.wav"), "plain only");
+    EXPECT_EQ(Read("data\\moon.png"), "<fails>");
+    EXPECT_EQ(Read("data"), "<fails>");
+    EXPECT_EQ(Read(""), "<fails>");
+}
+
+TEST_F(ArchiveLayerTest, WalkGoesOnPastWhatIsNoArchive) {
+    struct Case {
+        const char* what;
+        Bytes archive;
+    };
+    Bytes otherKey;
+    ASSERT_TRUE(archive::WriteArchive(DirNode("", {FileNode("star.png", "other")}),
+                                      archive::ArchiveKey::FromString("Someone"), otherKey));
+    const Case cases[] = {
+        {"not an archive", Text("just text, long enough to be read as a header...")},
+        {"another key", otherKey},
+        {"empty", {}},
+    };
+    for (const Case& c : cases) {
+        WriteFile("data.dat", c.archive);
+        ArchiveLayer::Instance().Forget();
+        EXPECT_EQ(Read("data\\star.png"), "plain star") << c.what;
+    }
+    // A folder named like an archive is no archive either.
+    fs::remove("data.dat");
+    fs::create_directories("data.dat");
+    ArchiveLayer::Instance().Forget();
+    EXPECT_EQ(Read("data\\star.png"), "plain star");
+}
+
+TEST_F(ArchiveLayerTest, FirstArchiveAlongThePathWins) {
+    // outer.dat stands for the folder outer/, inner folders and all.
+    WriteArchiveFile("outer.dat",
+                     DirNode("", {DirNode("data", {FileNode("star.png", "outer star")})}),
+                     "KorvaMelts");
+    WriteArchiveFile("outer/data.dat", DirNode("", {FileNode("star.png", "inner star")}),
+                     "KorvaMelts");
+    EXPECT_EQ(Read("outer\\data\\star.png"), "outer star");
+    EXPECT_EQ(Read("data\\star.png"), "packed star");
+    EXPECT_EQ(Read("outer\\data\\star.png"), "outer star");
+}
+
+TEST_F(ArchiveLayerTest, LastArchiveIsKeptUntilForgotten) {
+    EXPECT_EQ(Read("data\\star.png"), "packed star");
+    // The open archive keeps serving without looking at the disk again.
+    fs::remove("data.dat");
+    EXPECT_EQ(Read("data\\ひよこ5.png"), "packed chick");
+    ArchiveLayer::Instance().Forget();
+    EXPECT_EQ(ArchiveLayer::Instance().OpenArchiveCount(), 0u);
+    EXPECT_EQ(Read("data\\star.png"), "plain star");
+}
+
+TEST_F(ArchiveLayerTest, ExtensionAndKeySettings) {
+    fs::rename("data.dat", "data.dxa");
+    SetDXArchiveExtension("");  // none: "DXA", found whatever its case
+    EXPECT_EQ(ArchiveLayer::Instance().Extension(), "DXA");
+    EXPECT_EQ(Read("data\\star.png"), "packed star");
+    SetDXArchiveExtension(std::string(64, 'x').c_str());  // too long: none as well
+    EXPECT_EQ(ArchiveLayer::Instance().Extension(), "DXA");
+    SetDXArchiveExtension("dat");
+    EXPECT_EQ(Read("data\\star.png"), "plain star");
+
+    // Only the first twelve characters of a key string count.
+    WriteArchiveFile("data.dat", DirNode("", {FileNode("star.png", "twelve")}), "KorvaMeltsKo");
+    SetDXArchiveKeyString("KorvaMeltsKoXYZ");
+    EXPECT_EQ(ArchiveLayer::Instance().KeyString(), "KorvaMeltsKo");
+    EXPECT_EQ(Read("data\\star.png"), "twelve");
+    // An empty key string is none: the filler key.
+    WriteArchiveFile("data.dat", DirNode("", {FileNode("star.png", "no key")}), "");
+    SetDXArchiveKeyString("");
+    EXPECT_EQ(Read("data\\star.png"), "no key");
+}
+
+TEST_F(ArchiveLayerTest, StreamsReadPiecewiseAndSeekIndependently) {
+    Bytes big(100000);
+    for (size_t i = 0; i < big.size(); ++i)
+        big[i] = uint8_t((i * i) >> 5);
+    PackNode packed = FileNode("big.bin", "");
+    packed.data = big;
+    Bytes noise(5000);
+    uint32_t seed = 1;
+    for (uint8_t& b : noise)
+        b = uint8_t((seed = seed * 1664525u + 1013904223u) >> 24);
+    PackNode stored = FileNode("noise.bin", "");
+    stored.data = noise;
+    WriteArchiveFile("data.dat", DirNode("", {packed, stored}), "KorvaMelts");
+    ArchiveLayer::Instance().Forget();
+
+    for (const auto& [path, expected] :
+         {std::pair<const char*, const Bytes*>{"data\\big.bin", &big},
+          {"data\\noise.bin", &noise}}) {
+        SCOPED_TRACE(path);
+        archive::DataStream a, b;
+        ASSERT_TRUE(ArchiveLayer::Instance().Open(path, a));
+        ASSERT_TRUE(ArchiveLayer::Instance().Open(path, b));
+        ASSERT_EQ(a.Size(), expected->size());
+        Bytes got;
+        uint8_t chunk[777];
+        size_t n;
+        while ((n = a.Read(chunk, sizeof chunk)) > 0)
+            got.insert(got.end(), chunk, chunk + n);
+        EXPECT_EQ(got, *expected);
+        EXPECT_EQ(b.Tell(), 0u);
+        EXPECT_EQ(b.Seek(1000), 1000u);
+        ASSERT_EQ(b.Read(chunk, 10), 10u);
+        EXPECT_TRUE(std::equal(chunk, chunk + 10, expected->begin() + 1000));
+        EXPECT_EQ(b.Seek(-5), 0u);
+        EXPECT_EQ(b.Seek(int64_t(expected->size()) + 5), expected->size());
+        EXPECT_EQ(b.Read(chunk, 10), 0u);
+        EXPECT_EQ(a.Seek(int64_t(expected->size()) - 3), expected->size() - 3);
+        EXPECT_EQ(a.Read(chunk, 10), 3u);
+    }
+}
+
+TEST_F(ArchiveLayerTest, OpenStreamsAreLimited) {
+    archive::DataStream probe;
+    ASSERT_TRUE(ArchiveLayer::Instance().Open("data\\star.png", probe));
+    const int before = archive::DataStream::OpenCount();
+    std::vector<std::unique_ptr<archive::DataStream>> streams;
+    while (archive::DataStream::OpenCount() < archive::DataStream::kMaxOpen) {
+        streams.push_back(std::make_unique<archive::DataStream>());
+        ASSERT_TRUE(ArchiveLayer::Instance().Open("data\\star.png", *streams.back()));
+    }
+    archive::DataStream extra;
+    EXPECT_FALSE(ArchiveLayer::Instance().Open("data\\star.png", extra));
+    streams.pop_back();
+    EXPECT_TRUE(ArchiveLayer::Instance().Open("data\\star.png", extra));
+    extra.Close();
+    streams.clear();
+    EXPECT_EQ(archive::DataStream::OpenCount(), before);
+}
+
+}  // namespace
