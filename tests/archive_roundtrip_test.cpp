@@ -14,6 +14,7 @@
 
 #include "archive/Archive.h"
 #include "archive/ArchiveFormat.h"
+#include "archive/ArchiveKey.h"
 #include "archive/ArchiveWriter.h"
 #include "archive/Compression.h"
 
@@ -113,8 +114,13 @@ TEST(ArchiveRoundTrip, PackListReadCompare) {
         Bytes bytes;
         std::string why;
         ASSERT_TRUE(archive::WriteArchive(tree, key, bytes, &why)) << why;
-        if (bigSize < 10000)
-            KeepSeed("archive", "tree.dat", bytes);
+        if (bigSize < 10000) {
+            // Kept unscrambled: the fuzzer mutates the structure, and the
+            // fallback key opens it as it is.
+            Bytes plain = bytes;
+            archive::Unscramble(plain.data(), plain.size(), 0, key);
+            KeepSeed("archive_fuzz", "tree.dat", plain);
+        }
 
         // Through a real file, as the game and the tool open it.
         const fs::path file = fs::temp_directory_path() /
@@ -163,10 +169,8 @@ TEST(ArchiveRoundTrip, PackListReadCompare) {
                     Bytes block(item.entry.packedSize);
                     ASSERT_TRUE(
                         opened->ReadAt(opened->DataOffset(item.entry), block.data(), block.size()));
-                    std::string name = item.path;
-                    for (char& c : name)
-                        c = c == '/' ? '_' : c;
-                    KeepSeed("unpack", name, block);
+                    KeepSeed("unpack_fuzz", "block-" + std::to_string(item.entry.dataOffset),
+                             block);
                 }
             }
         }

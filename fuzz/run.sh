@@ -1,0 +1,34 @@
+#!/bin/sh
+# Builds the fuzz targets with clang into build-fuzz and runs each one for
+# SECONDS (default 60) from its seed corpus in fuzz/seeds. Findings land in
+# fuzz/corpus-TARGET (the growing corpus) and as crash-* files in the
+# current folder.
+#
+#   fuzz/run.sh 60       what CI runs
+#   fuzz/run.sh 3600     an hour each, for a long run
+set -eu
+
+seconds=${1:-60}
+root=$(cd "$(dirname "$0")/.." && pwd)
+build="$root/build-fuzz"
+jobs=${FUZZ_JOBS:-2}
+
+# Everything the targets link is instrumented for coverage, so the fuzzer
+# sees inside the reader and the unpacker, not only the entry points.
+CC=clang CXX=clang++ cmake -S "$root" -B "$build" \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_C_FLAGS="-fsanitize=fuzzer-no-link,address,undefined" \
+    -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined" \
+    -DNIGHTGLAZE_FUZZ=ON -DNIGHTGLAZE_TESTS=OFF -DNIGHTGLAZE_BENCH=OFF >/dev/null
+cmake --build "$build" -j"$jobs" --target archive_fuzz unpack_fuzz
+
+status=0
+for target in archive_fuzz unpack_fuzz; do
+    corpus="$root/fuzz/corpus-$target"
+    mkdir -p "$corpus"
+    cp -n "$root/fuzz/seeds/$target/"* "$corpus/" 2>/dev/null || true
+    echo "== $target for $seconds s"
+    "$build/fuzz/$target" -max_total_time="$seconds" -max_len=65536 -rss_limit_mb=2048 \
+        -print_final_stats=1 "$corpus" || status=1
+done
+exit $status
