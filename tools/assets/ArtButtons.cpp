@@ -163,10 +163,10 @@ Canvas CheckBox(const TextInk& label, const Look& look) {
     Canvas c(150, 48);
     const Distance body = RoundRect(4, 4, 146, 44, 20);
     Glass(c, body, look, 4, 44);
-    const Distance box = RoundRect(17, 13, 39, 35, 6);
+    const Distance box = RoundRect(16, 14, 36, 34, 5.5f);
     c.Fill(box, palette::kDeepNight, 0.6f, 1.1f);
     c.Fill(Stroke(box, 0.9f, 0.8f), look.rim, std::max(look.rimAlpha, 0.8f), 1.1f);
-    Letter(c, label, 90, 24, look);
+    Letter(c, label, 92, 24, look);
     return c;
 }
 
@@ -174,7 +174,8 @@ Canvas Tick() {
     // Drawn over either picture of the check box, in the box's place.
     using namespace palette;
     Canvas c(150, 48);
-    const Distance tick = Union(Segment(20, 23, 27, 31, 2.4f), Segment(27, 31, 41, 9, 2.4f));
+    const Distance tick =
+        Union(Segment(19, 23, 25.5f, 30.5f, 2.4f), Segment(25.5f, 30.5f, 39, 10, 2.4f));
     c.GlowAround(tick, 2.5f, kStarGold, 0.5f);
     c.Fill(tick, Mix(kWarmWhite, kStarGold, 0.55f), 1, 1.1f);
     return c;

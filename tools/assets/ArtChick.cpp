@@ -28,12 +28,12 @@ Canvas ChickFrame(int frame) {
         chick.Fill(Union(leg, toes), Hex(0xe07a22), 1, 1.1f);
     }
 
-    // Tuft.
+    // A tuft of three soft feathers, leaning back.
     for (int i = -1; i <= 1; ++i) {
-        const float a = -kPi / 2 + i * 0.45f;
-        const float bx = cx + 2 + std::cos(a) * (r + 1), by = cy + std::sin(a) * (r + 1);
-        chick.Fill(Ellipse(bx, by, 4.2f, 1.6f, a), kInk, 1, 1.1f);
-        chick.Fill(Ellipse(bx, by, 3.4f, 0.9f, a), kChick, 1, 1.1f);
+        const float a = -kPi / 2 + 0.25f + i * 0.42f;
+        const float bx = cx + 1 + std::cos(a) * (r + 0.5f), by = cy + std::sin(a) * (r + 0.5f);
+        chick.Fill(Ellipse(bx, by, 3.6f, 2.2f, a), kInk, 1, 1.1f);
+        chick.Fill(Ellipse(bx, by, 2.7f, 1.3f, a), Hex(0xffe27a), 1, 1.1f);
     }
 
     // The body: one round ball, lit from the upper left, with cool
@@ -64,9 +64,9 @@ Canvas ChickFrame(int frame) {
     chick.Fill(beak, Mix(kBeak, Hex(0xffc070), 0.3f), 1, 1.1f);
 
     // The wing, turning about the shoulder from hanging to raised.
-    const float angle = 1.15f + (-0.95f - 1.15f) * ease;
-    const float sx = 50, sy = 30 - lift;
-    const float wx = sx + std::cos(angle) * 8, wy = sy + std::sin(angle) * 8;
+    const float angle = 1.2f + (-0.9f - 1.2f) * ease;
+    const float sx = 48, sy = 31 - lift;
+    const float wx = sx + std::cos(angle) * 6.5f, wy = sy + std::sin(angle) * 6.5f;
     chick.Fill(Ellipse(wx, wy, 12.3f, 7.3f, angle), kInk, 1, 1.2f);
     chick.Fill(Ellipse(wx, wy, 11, 6, angle),
                RadialGradient(wx - 3, wy - 3, 12, Hex(0xffeb90), Hex(0xf5b433)), 1, 1.2f);

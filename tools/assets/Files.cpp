@@ -48,7 +48,8 @@ uint8_t Paeth(int a, int b, int c) {
 
 }  // namespace
 
-bool WritePng(const std::string& path, const std::vector<uint8_t>& rgba, int width, int height) {
+bool WritePng(const std::string& path, const std::vector<uint8_t>& rgba, int width, int height,
+              int level) {
     // Every row uses the Paeth filter: good on soft gradients, and one fixed
     // choice keeps the output independent of any heuristic.
     const size_t stride = size_t(width) * 4;
@@ -67,7 +68,7 @@ bool WritePng(const std::string& path, const std::vector<uint8_t>& rgba, int wid
     }
     uLongf packedSize = compressBound(uLong(raw.size()));
     std::vector<uint8_t> packed(packedSize);
-    if (compress2(packed.data(), &packedSize, raw.data(), uLong(raw.size()), 9) != Z_OK) {
+    if (compress2(packed.data(), &packedSize, raw.data(), uLong(raw.size()), level) != Z_OK) {
         return false;
     }
     packed.resize(packedSize);

@@ -8,8 +8,10 @@
 
 namespace assets {
 
-// RGBA 8-bit PNG, straight alpha, rows top-down.
-bool WritePng(const std::string& path, const std::vector<uint8_t>& rgba, int width, int height);
+// RGBA 8-bit PNG, straight alpha, rows top-down, deflated at a fixed level
+// (1 fastest to 9 smallest).
+bool WritePng(const std::string& path, const std::vector<uint8_t>& rgba, int width, int height,
+              int level = 6);
 // 8-bit BMP with a palette of 256 greys; `values` rows top-down.
 bool WriteGreyBmp(const std::string& path, const std::vector<uint8_t>& values, int width,
                   int height);

@@ -72,6 +72,12 @@ TextInk Labels::Draw(const std::string& text, float scale) {
     if (scale > 1) {
         int w = 0, h = 0;
         ink.coverage = ScaleCoverage(ink.coverage, ink.width, ink.height, scale, &w, &h);
+        // Enlarging softens the strokes; a gentle contrast curve firms their
+        // edges again without making them jagged.
+        for (float& c : ink.coverage) {
+            const float t = std::clamp((c - 0.12f) / 0.62f, 0.f, 1.f);
+            c = t * t * (3 - 2 * t);
+        }
         ink.width = w;
         ink.height = h;
     }

@@ -74,6 +74,7 @@ int main(int argc, char** argv) {
     }
 
     const Canvas sheet = ContactSheet(reviewed, &labels);
-    ok = WritePng(sheetPath, sheet.ToRgba8(), sheet.width, sheet.height) && ok;
+    // Only for people to look at: written fast rather than small.
+    ok = WritePng(sheetPath, sheet.ToRgba8(), sheet.width, sheet.height, 1) && ok;
     return ok ? 0 : 1;
 }
