@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "play/BlackHoleSet.h"
+#include "play/Sight.h"
 #include "sky/RecordTracker.h"
 #include "tests/TestSupport.h"
 
@@ -130,6 +132,56 @@ TEST(Records, NoticesFreeTheirPicturesWhenTheyGo) {
         tracker.notices.pop_front();
     }
     EXPECT_EQ(kit::LiveImageCount(), images);
+}
+
+TEST(Records, NoticesQueuedAtAWaveEndShowOneAfterAnother) {
+    test::HeadlessSession session;
+    BlackHoleSet holes;
+    Sight sight(holes);
+    RecordTracker records;
+    // The records update late in the frame, after the sight stepped the holes.
+    auto frame = [&](bool click) {
+        kit::ClearTrace();
+        sight.clicked = click;
+        holes.Aim(200, 150, 0, click);
+        records.Update(sight);
+        std::vector<std::string> shown;
+        for (const auto& entry : test::TraceOf("DrawFormatString"))
+            shown.push_back(entry.text);
+        return shown;
+    };
+    // Three holes at one point: both records at the wave's end.
+    frame(false);
+    for (int i = 0; i < 3; ++i) {
+        frame(true);
+        frame(false);
+    }
+    int frames = 0;
+    std::vector<std::string> shown;
+    while (!holes.IsSpent() && frames < 10) {
+        shown = frame(false);
+        ++frames;
+    }
+    ASSERT_TRUE(holes.IsSpent());
+    // The line's notice shows in the very frame the checks ran.
+    EXPECT_EQ(shown, std::vector<std::string>{"ちょくせん"});
+    ASSERT_EQ(records.notices.size(), 2u);
+
+    std::vector<std::string> order = {shown[0]};
+    for (int i = 1; i < 224; ++i) {
+        const std::vector<std::string> now = frame(false);
+        ASSERT_EQ(now.size(), 1u) << "frame " << i;
+        if (i == 112) {
+            // The triangle's notice starts wiping in right after.
+            EXPECT_EQ(now[0], "しゅうちゅう");
+            EXPECT_EQ(records.notices.front().fade, 245);
+        }
+        if (now[0] != order.back())
+            order.push_back(now[0]);
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"ちょくせん", "しゅうちゅう"}));
+    EXPECT_TRUE(records.notices.empty());
+    EXPECT_TRUE(frame(false).empty());
 }
 
 }  // namespace
