@@ -33,6 +33,9 @@ public:
     bool bonus = false;
     FrameTimer blinkTimer{30};
     bool blink = false;
+    // Holes in the wave that last ended; its tally is read in the frame after
+    // the refill, when `capacity` may already be the next wave's.
+    int endedWaveSlots = 3;
 
     BlackHoleSet();
     ~BlackHoleSet();

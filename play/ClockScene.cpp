@@ -1,0 +1,7 @@
+#include "play/ClockScene.h"
+
+#include "play/PlayScene.h"
+
+void ClockScene() {
+    PlayScene(PlayMode::kTimed);
+}

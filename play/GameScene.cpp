@@ -1,0 +1,7 @@
+#include "play/GameScene.h"
+
+#include "play/PlayScene.h"
+
+void GameScene() {
+    PlayScene(PlayMode::kEndless);
+}

@@ -1,0 +1,64 @@
+#include "play/PauseMenu.h"
+
+#include "app/Backdrop.h"
+#include "app/ScreenConfig.h"
+#include "app/Transition.h"
+#include "input/Key.h"
+#include "input/Mouse.h"
+#include "platform/Kit.h"
+#include "settings/ConfigScene.h"
+
+namespace {
+
+int Unit() {
+    return ScreenConfig::Instance().Width() / 20;
+}
+int Third() {
+    return ScreenConfig::Instance().Height() / 3;
+}
+
+}  // namespace
+
+PlayOverlay::PlayOverlay()
+    : goOnButton("data\\game0.png", "data\\game1.png", Unit() * 6, Third() + 60),
+      configButton("data\\config0.png", "data\\config1.png", Unit() * 12, Third() + 60),
+      exitButton("data\\exit0.png", "data\\exit1.png", Unit(), Third() + 240) {}
+
+OverlayChoice PlayOverlay::Update(Mouse& mouse) {
+    ClearDrawScreen();
+    frozen.Draw();
+    // A transition cut short by the closing window is no choice: the loop
+    // ends at its next ProcessMessage instead.
+    if (exitButton.Update(mouse) && exitButton.IsClicked(mouse) && Transition()) {
+        return OverlayChoice::kExit;
+    }
+    if (goOnButton.Update(mouse) && goOnButton.IsClicked(mouse))
+        return OverlayChoice::kGoOn;
+    if (configButton.Update(mouse) && configButton.IsClicked(mouse)) {
+        Backdrop backdrop;
+        ConfigScene(true, backdrop);
+    }
+    return OverlayChoice::kNone;
+}
+
+int PauseMenu() {
+    Mouse& mouse = Mouse::Instance();
+    Key& key = Key::Instance();
+    mouse.SetVisible(true);
+    PlayOverlay overlay;
+    while (ProcessMessage() == 0) {
+        const OverlayChoice choice = overlay.Update(mouse);
+        // The cursor stays visible for the title menu.
+        if (choice == OverlayChoice::kExit)
+            return 2;
+        if (choice == OverlayChoice::kGoOn)
+            break;
+        // The press of Escape that opened the menu was taken by play, so only
+        // a fresh one closes it.
+        if (key.IsPressed(KEY_INPUT_ESCAPE))
+            break;
+        ScreenFlip();
+    }
+    mouse.SetVisible(false);
+    return 0;
+}
