@@ -215,7 +215,7 @@ Canvas WindowIcon() {
 
 GreyMask DissolveMask(int width, int height) {
     // The dissolve takes the darkest pixels first and, in the time it runs,
-    // only reaches about level 150: the pattern lives in 0..190. The screen
+    // only reaches about level 150: the pattern lives in 0..170. The screen
     // swirls away from its middle, like a sky drawn into a black hole, with
     // soft noise so the front never looks mechanical.
     GreyMask mask{"blend.bmp", width, height, std::vector<uint8_t>(size_t(width) * height)};
@@ -225,9 +225,10 @@ GreyMask DissolveMask(int width, int height) {
         for (int x = 0; x < width; ++x) {
             const float dx = x - cx, dy = y - cy;
             const float r = std::hypot(dx, dy) / reach, a = std::atan2(dy, dx);
-            const float swirl = 0.5f + 0.5f * std::sin(3 * a + r * 9.f);
+            const float swirl = 0.5f + 0.5f * std::sin(3 * a + r * 11.f);
             const float cloud = FractalNoise(x / 70.f, y / 70.f, 4, 91);
-            const float v = 150 * std::pow(r, 0.85f) + 26 * swirl * r + 34 * (cloud - 0.5f) + 8;
+            const float v = 118 * std::pow(r, 0.9f) + 42 * swirl * std::min(1.f, r * 3) +
+                            26 * (cloud - 0.5f) + 4;
             mask.values[size_t(y) * width + x] = uint8_t(std::lround(std::clamp(v, 0.f, 255.f)));
         }
     }

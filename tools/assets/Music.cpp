@@ -90,7 +90,7 @@ std::vector<Track> PlayLayers() {
         for (int step = 0; step < 16; ++step) {
             const float accent = step % 4 == 0 ? 1.f : 0.7f;
             Lead(urgent, t0 + step * kPlayBeat / 4, kPlayBeat / 4 * 0.55, high[figure[step]],
-                 0.085f * accent, step % 2 ? 0.3f : -0.3f);
+                 0.3f * accent, step % 2 ? 0.3f : -0.3f);
         }
     }
     Reverb(ground, 0.9f, 0.85f);
