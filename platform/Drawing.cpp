@@ -12,6 +12,7 @@
 #include "platform/KitImage.h"
 #include "platform/KitState.h"
 #include "platform/MaskRule.h"
+#include "platform/Resample.h"
 
 namespace {
 
@@ -284,8 +285,37 @@ int DrawRotaGraph(int x, int y, double scale, double angle, int handle, int tran
     const double e = cosA / scale;
     const double c = w * 0.5 - a * cx - b * cy;
     const double f = h * 0.5 - d * cx - e * cy;
-    pixman_image_t* source = transFlag ? image->Blended() : image->Opaque();
-    CompositeMapped(source, true, span, a, b, c, d, e, f, PIXMAN_REPEAT_NONE);
+    for (double v : {a, b, c, d, e, f}) {
+        // A picture scaled down to nothing.
+        if (!std::isfinite(v) || std::fabs(v) > 30000.0)
+            return 0;
+    }
+    pixman_image_t* view = transFlag ? image->Blended() : image->Opaque();
+    if (angle == 0.0) {
+        // Scaled but not turned, the common case (a star that is not being
+        // pulled): pixman's scaling paths do this fastest.
+        CompositeMapped(view, true, span, a, 0.0, c, 0.0, e, f, PIXMAN_REPEAT_NONE);
+        return 0;
+    }
+    kit::Picture picture;
+    picture.width = w;
+    picture.height = h;
+    if (transFlag) {
+        picture.texels = image->opaque ? image->argb.data() : image->premultiplied.data();
+    } else {
+        picture.texels = image->argb.data();
+        picture.opaque = true;
+    }
+    kit::AffineMap map;
+    map.a = a;
+    map.b = b;
+    map.c = c;
+    map.d = d;
+    map.e = e;
+    map.f = f;
+    kit::KitState& s = State();
+    kit::DrawMapped(picture, map, s.drawMode == DX_DRAWMODE_BILINEAR, s.frame.data(), s.frameWidth,
+                    span.x0, span.y0, span.x1, span.y1);
     return 0;
 }
 

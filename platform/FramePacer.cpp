@@ -9,6 +9,7 @@ FramePacer::FramePacer(uint64_t ticks, int fps)
 
 void FramePacer::Calibrate(const std::vector<uint64_t>& presentTimes) {
     vsyncPaced = false;
+    retraceTooSlow = false;
     if (presentTimes.size() < 3)
         return;
     std::vector<uint64_t> intervals;
@@ -17,9 +18,11 @@ void FramePacer::Calibrate(const std::vector<uint64_t>& presentTimes) {
     }
     std::sort(intervals.begin(), intervals.end());
     const uint64_t median = intervals[intervals.size() / 2];
-    // Within about 8% of the period: a 60 Hz display with working vsync. A
-    // 144 Hz display, or presents that return at once, fall outside.
-    vsyncPaced = median * 100 >= period * 92 && median * 100 <= period * 108;
+    // Within 3% of the period: a 60 Hz (or 59.94 Hz) display with working
+    // vsync. A 144 Hz display, presents that return at once, or a retrace
+    // imitated with sleeps that run late, fall outside.
+    vsyncPaced = median * 100 >= period * 97 && median * 100 <= period * 103;
+    retraceTooSlow = median * 100 > period * 103;
 }
 
 uint64_t FramePacer::Deadline(uint64_t now) {
@@ -38,20 +41,26 @@ uint64_t FramePacer::Deadline(uint64_t now) {
     return deadline;
 }
 
-void FramePacer::Presented(uint64_t now) {
+void FramePacer::Presented(uint64_t before, uint64_t after) {
     if (vsyncPaced && lastPresent != 0) {
         // Presents that keep coming faster than the frame rate mean the window
-        // went to a faster display (or vsync was turned off under us): from
-        // then on the deadlines pace the game.
-        const uint64_t interval = now - lastPresent;
+        // went to a faster display (or vsync was turned off under us); presents
+        // that keep coming late although the frame's own work was short mean
+        // the retrace is slower than it seemed. Either way the deadlines pace
+        // the game from then on.
+        const uint64_t interval = after - lastPresent;
+        const uint64_t work = before - lastPresent;
         fastFrames = interval * 100 < period * 90 ? fastFrames + 1 : 0;
-        if (fastFrames >= 30) {
+        slowFrames = interval * 100 > period * 104 && work * 100 < period * 70 ? slowFrames + 1 : 0;
+        if (slowFrames >= 30)
+            retraceTooSlow = true;
+        if (fastFrames >= 30 || slowFrames >= 30) {
             vsyncPaced = false;
             started = true;
-            deadline = now;
+            deadline = after;
         }
     }
-    lastPresent = now;
+    lastPresent = after;
 }
 
 }  // namespace kit

@@ -20,13 +20,18 @@ public:
     // The moment the coming present should be made, given the time now; a
     // moment not after `now` means "at once". Call once per frame.
     uint64_t Deadline(uint64_t now);
-    // The time at which the last present returned; in vsync mode it keeps
-    // checking that the presents still come at the frame rate.
-    void Presented(uint64_t now);
+    // The times just before the present was asked for and just after it
+    // returned; in vsync mode they keep checking that the presents still come
+    // at the frame rate.
+    void Presented(uint64_t before, uint64_t after);
 
     uint64_t ticksPerSecond = 0;
     uint64_t period = 0;
     bool vsyncPaced = false;
+    // The retrace comes less often than the frame rate asks (a 50 Hz display,
+    // or a retrace imitated with sleeps that run late): the present must not
+    // wait for it at all, or the game runs slow.
+    bool retraceTooSlow = false;
     uint64_t deadline = 0;
     bool started = false;
     // After a stall of more than this many periods the schedule starts anew
@@ -35,6 +40,7 @@ public:
     // Intervals between presents in vsync mode, to notice a change of display.
     uint64_t lastPresent = 0;
     int fastFrames = 0;
+    int slowFrames = 0;
 };
 
 }  // namespace kit

@@ -57,6 +57,7 @@ std::unique_ptr<KitWindow> KitWindow::Open(const std::string& title, int frameW,
             times.push_back(SDL_GetPerformanceCounter());
     }
     kw->pacer.Calibrate(times);
+    kw->FollowPacer();
     return kw;
 }
 
@@ -112,8 +113,17 @@ void KitWindow::WaitUntil(uint64_t deadline) {
 void KitWindow::Present(const uint32_t* frame) {
     Draw(frame);
     WaitUntil(pacer.Deadline(SDL_GetPerformanceCounter()));
+    const uint64_t before = SDL_GetPerformanceCounter();
     SDL_RenderPresent(renderer);
-    pacer.Presented(SDL_GetPerformanceCounter());
+    pacer.Presented(before, SDL_GetPerformanceCounter());
+    FollowPacer();
+}
+
+void KitWindow::FollowPacer() {
+    if (vsyncOn && pacer.retraceTooSlow) {
+        SDL_RenderSetVSync(renderer, 0);
+        vsyncOn = false;
+    }
 }
 
 void KitWindow::PumpEvents(bool& closeRequested) {

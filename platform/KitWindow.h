@@ -40,11 +40,14 @@ public:
     int frameWidth = 0;
     int frameHeight = 0;
     FramePacer pacer;
+    bool vsyncOn = true;
 
 private:
     KitWindow(int frameWidth, int frameHeight);
     void Draw(const uint32_t* frame);
     void WaitUntil(uint64_t deadline);
+    // Stops the present waiting for a retrace that is too slow to keep up.
+    void FollowPacer();
 };
 
 }  // namespace kit

@@ -373,6 +373,10 @@ TEST(KitFramePacer, VsyncTrustedOnlyAtSixtyHertz) {
     EXPECT_TRUE(pacer.vsyncPaced);
     pacer.Calibrate(presents(144.0));
     EXPECT_FALSE(pacer.vsyncPaced);
+    EXPECT_FALSE(pacer.retraceTooSlow);
+    pacer.Calibrate(presents(57.6));  // a sleep standing in for the retrace
+    EXPECT_FALSE(pacer.vsyncPaced);
+    EXPECT_TRUE(pacer.retraceTooSlow);
     pacer.Calibrate(presents(30.0));
     EXPECT_FALSE(pacer.vsyncPaced);
     pacer.Calibrate(std::vector<uint64_t>(11, 5));  // presents that never wait
@@ -403,20 +407,33 @@ TEST(KitFramePacer, FastPresentsLeaveVsyncMode) {
     pacer.Calibrate(sixty);
     ASSERT_TRUE(pacer.vsyncPaced);
     uint64_t now = 2000000;
-    for (int i = 0; i < 10; ++i) {
+    // A slow frame now and then (long work) leaves vsync alone.
+    for (int i = 0; i < 40; ++i) {
         EXPECT_EQ(pacer.Deadline(now), now);
-        pacer.Presented(now);
-        now += 100000;
+        const uint64_t work = i % 2 ? 20000 : 150000;
+        pacer.Presented(now + work, now + (i % 2 ? 100000 : 200000));
+        now += i % 2 ? 100000 : 200000;
     }
     EXPECT_TRUE(pacer.vsyncPaced);
     // The window moves to a 144 Hz display.
     for (int i = 0; i < 40; ++i) {
         pacer.Deadline(now);
-        pacer.Presented(now);
+        pacer.Presented(now + 1000, now + 41667);
         now += 41667;
     }
     EXPECT_FALSE(pacer.vsyncPaced);
+    EXPECT_FALSE(pacer.retraceTooSlow);  // faster: the retrace may stay on
     EXPECT_GT(pacer.Deadline(now), now);
+    // A retrace that keeps coming late although the frames are short.
+    pacer.Calibrate(sixty);
+    ASSERT_TRUE(pacer.vsyncPaced);
+    for (int i = 0; i < 40; ++i) {
+        pacer.Deadline(now);
+        pacer.Presented(now + 10000, now + 106000);
+        now += 106000;
+    }
+    EXPECT_FALSE(pacer.vsyncPaced);
+    EXPECT_TRUE(pacer.retraceTooSlow);
 }
 
 }  // namespace
