@@ -89,6 +89,7 @@ Canvas StarSprite() {
               1, 1.2f);
     star.Glow(c, c - 1, 7, kWarmWhite, 0.55f);
     star.Glow(c - 5, c - 7, 3.5f, Hex(0xffffff), 0.35f);
+    star.FadeOutside(c, c, 25, 31.5f);
     return star;
 }
 
@@ -100,7 +101,7 @@ Canvas BlackHole(bool bright) {
     const Rgb inner = bright ? Hex(0xe6a8ff) : Hex(0x9ab8ff);
     const Rgb outer = bright ? kViolet : Hex(0x4a6cff);
     const float turn = bright ? 0.f : kPi / 3;
-    hole.Glow(c, c, 27, outer, 0.35f * level);
+    hole.Glow(c, c, 22, outer, 0.35f * level);
     for (int y = 0; y < hole.height; ++y) {
         for (int x = 0; x < hole.width; ++x) {
             const float dx = x + 0.5f - c, dy = y + 0.5f - c;
@@ -115,6 +116,7 @@ Canvas BlackHole(bool bright) {
     }
     hole.Fill(Ring(c, c, 13.6f, 0.8f), Mix(kMoonlight, inner, 0.3f), 0.9f * level, 1.2f);
     hole.Fill(Circle(c, c, 12.6f), Hex(0x020108), 1, 1.4f);
+    hole.FadeOutside(c, c, 24, 31.5f);
     return hole;
 }
 
@@ -142,6 +144,7 @@ Canvas SightRing(bool sighted) {
         const float a = kPi / 4 + i * kPi / 2;
         sight.Fill(Circle(c + std::cos(a) * 70, c + std::sin(a) * 70, half + 1.4f), line, 1, 1.1f);
     }
+    sight.FadeOutside(c, c, 72, 75);
     return sight;
 }
 

@@ -103,6 +103,21 @@ void Canvas::Fade(float alpha) {
     }
 }
 
+void Canvas::FadeOutside(float cx, float cy, float inner, float outer) {
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const float d = std::hypot(x + 0.5f - cx, y + 0.5f - cy);
+            const float t = std::clamp((outer - d) / (outer - inner), 0.f, 1.f);
+            const float k = t * t * (3 - 2 * t);
+            Pixel& p = At(x, y);
+            p.r *= k;
+            p.g *= k;
+            p.b *= k;
+            p.a *= k;
+        }
+    }
+}
+
 std::vector<uint8_t> Canvas::ToRgba8() const {
     std::vector<uint8_t> out(pixels.size() * 4);
     auto byte = [](float v) { return uint8_t(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); };

@@ -58,6 +58,9 @@ public:
     void Draw(const Canvas& other, int x, int y, float alpha = 1);
     // Multiplies every pixel's opacity.
     void Fade(float alpha);
+    // Fades everything to nothing between radius `inner` and `outer` around
+    // (cx, cy): a sprite drawn enlarged must not show its square edge.
+    void FadeOutside(float cx, float cy, float inner, float outer);
 
     // Straight 8-bit RGBA rows, as the PNG writer wants them.
     std::vector<uint8_t> ToRgba8() const;
