@@ -55,11 +55,17 @@ struct AudioState {
     int frameCount = 0;
     bool capture = false;
     std::vector<int16_t> captured;
-    std::vector<int16_t> scratch;
 
     // Without a device: real time still passes for the plays.
     std::chrono::steady_clock::time_point lastAdvance;
     int64_t pendingNanoFrames = 0;  // nanoseconds x rate not yet rendered
+
+    // A device left open at exit must stop calling into the mixer before the
+    // mixer goes.
+    ~AudioState() {
+        if (device != 0)
+            SDL_CloseAudioDevice(device);
+    }
 };
 
 AudioState& State() {
@@ -227,6 +233,7 @@ void Init(bool headless) {
     s.initialised = true;
     s.rate = kDefaultRate;
     s.frameCount = 0;
+    s.captured.clear();
     s.mixer.reset();
     if (headless) {
         s.mode = Mode::Headless;
@@ -249,8 +256,7 @@ void Shutdown() {
     s.backlog.clear();
     s.ring.Reset();
     s.issued = 0;
-    s.captured.clear();
-    s.capture = false;
+    // The capture stays readable after the session has ended.
     s.frameCount = 0;
     s.rate = kDefaultRate;
     s.mode = Mode::Silent;
