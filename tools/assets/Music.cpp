@@ -53,7 +53,7 @@ std::vector<Track> PlayLayers() {
         const Chord& chord = kPlayChords[bar];
         const double t0 = bar * kPlayBar;
         for (int i = 0; i < 4; ++i) {
-            Pad(ground, t0, kPlayBar - 0.2, chord.voicing[i], 0.16f, -0.3f + 0.2f * i);
+            Pad(ground, t0, kPlayBar - 0.35, chord.voicing[i], 0.16f, -0.3f + 0.2f * i);
         }
         Bass(ground, t0, kPlayBar * 0.55, chord.bass, 0.34f);
         Bass(ground, t0 + kPlayBeat * 2.5, kPlayBeat * 1.2, chord.bass + 12, 0.16f);
@@ -64,8 +64,9 @@ std::vector<Track> PlayLayers() {
         const int order[8] = {0, 1, 2, 3, 4, 3, 2, 1};
         for (int step = 0; step < 8; ++step) {
             const float accent = step % 4 == 0 ? 1.f : 0.78f;
-            Glass(arpeggio, t0 + step * kPlayBeat / 2, tones[order[step]], 0.2f * accent,
-                  step % 2 ? 0.35f : -0.35f);
+            const double at = step * kPlayBeat / 2;
+            Glass(arpeggio, t0 + at, tones[order[step]], 0.26f * accent, step % 2 ? 0.35f : -0.35f,
+                  0.4, kPlayBar - at - 0.05);
         }
 
         // A heartbeat: kicks on one and three, a pushed kick before the
@@ -138,7 +139,7 @@ Track Theme() {
         const double t0 = bar * kThemeBar;
         const Chord& chord = chords[bar];
         for (int i = 0; i < 4; ++i)
-            Pad(theme, t0, kThemeBar - 0.3, chord.voicing[i], 0.11f, -0.3f + 0.2f * i);
+            Pad(theme, t0, kThemeBar - 0.35, chord.voicing[i], 0.11f, -0.3f + 0.2f * i);
         Bass(theme, t0, kThemeBar * 0.7, chord.bass, 0.26f);
         double beat = 0;
         for (const Note& n : melody[bar]) {
@@ -148,8 +149,9 @@ Track Theme() {
         // A quiet harp in eighths, echoing the chord below the melody.
         const int order[8] = {0, 1, 2, 3, 2, 1, 2, 3};
         for (int step = 0; step < 8; ++step) {
-            Glass(theme, t0 + step * kThemeBeat / 2, chord.voicing[order[step]] + 12, 0.07f,
-                  step % 2 ? -0.45f : 0.45f, 0.5);
+            const double at = step * kThemeBeat / 2;
+            Glass(theme, t0 + at, chord.voicing[order[step]] + 12, 0.07f, step % 2 ? -0.45f : 0.45f,
+                  0.5, kThemeBar - at - 0.05);
         }
     }
     Reverb(theme, 1.0f, 0.9f);

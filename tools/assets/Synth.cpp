@@ -103,7 +103,7 @@ size_t Seconds(double s) {
 }
 
 void Pad(Track& t, double start, double length, double midi, float gain, float pan) {
-    const double attack = 0.7, release = 1.4;
+    const double attack = 0.7, release = 0.7;
     const size_t begin = Seconds(start), count = Seconds(length + release);
     const double cents[3] = {-7, 0, 6};
     const float pans[3] = {-0.6f, 0, 0.6f};
@@ -142,16 +142,17 @@ void Bass(Track& t, double start, double length, double midi, float gain) {
     }
 }
 
-void Glass(Track& t, double start, double midi, float gain, float pan, double decay) {
-    const double hz = NoteHz(midi);
-    const double length = decay * 4;
-    const size_t begin = Seconds(start), count = Seconds(length);
+void Glass(Track& t, double start, double midi, float gain, float pan, double decay,
+           double length) {
+    const double hz = NoteHz(midi), damp = 0.08;
+    const double ring = std::min(decay * 4, length + damp);
+    const size_t begin = Seconds(start), count = Seconds(ring);
     float gl, gr;
     PanGains(pan, gl, gr);
     for (size_t i = 0; i < count; ++i) {
         const double s = double(i) / kSampleRate;
-        const float env = Ramp(s, 0.004) * float(std::exp(-s / decay)) *
-                          (1 - Ramp(s - length * 0.8, length * 0.2));
+        float env = Ramp(s, 0.004) * float(std::exp(-s / decay));
+        env *= (1 - Ramp(s - ring * 0.8, ring * 0.2)) * (1 - Ramp(s - length, damp));
         const double index = 1.3 * std::exp(-s * 7);
         const float x = Sin(hz * s + index * Sin(2 * hz * s) / kTau * 2);
         const float y = x * env * gain;

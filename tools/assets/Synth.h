@@ -39,8 +39,10 @@ size_t Seconds(double s);
 void Pad(Track& t, double start, double length, double midi, float gain, float pan);
 // A round, soft bass.
 void Bass(Track& t, double start, double length, double midi, float gain);
-// A glassy pluck, for arpeggios.
-void Glass(Track& t, double start, double midi, float gain, float pan, double decay = 0.7);
+// A glassy pluck, for arpeggios; damped after `length` seconds so that it
+// does not ring into the next chord.
+void Glass(Track& t, double start, double midi, float gain, float pan, double decay = 0.7,
+           double length = 1e9);
 // A music-box bell.
 void Bell(Track& t, double start, double midi, float gain, float pan, double decay = 1.1);
 // A short, bright lead note with a little vibrato.
