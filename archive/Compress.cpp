@@ -76,7 +76,10 @@ public:
         while (window < size && window < kMaxDistance)
             window <<= 1;
         windowMask_ = window - 1;
-        prev_.assign(window, kEmpty);
+        // Only links of positions entered in this run are ever followed, so
+        // what a previous file left in the ring needs no clearing.
+        if (prev_.size() < window)
+            prev_.resize(window);
     }
 
     // Enters every position before `end` into the chains.
@@ -139,11 +142,16 @@ private:
     static constexpr size_t kPrefetchAhead = 16;
     // Positions fit 32 bits: blocks describe at most 4 GiB - 1 bytes.
     static constexpr uint32_t kEmpty = 0xFFFFFFFFu;
-    std::vector<uint32_t> head_;
-    std::vector<uint32_t> prev_;
+    // Kept per thread from file to file: the tables of a big file run to tens
+    // of megabytes, and fresh pages for every file cost more than the search.
+    static thread_local std::vector<uint32_t> head_;
+    static thread_local std::vector<uint32_t> prev_;
     size_t windowMask_ = 0;
     size_t inserted_ = 0;
 };
+
+thread_local std::vector<uint32_t> MatchFinder::head_;
+thread_local std::vector<uint32_t> MatchFinder::prev_;
 
 class TokenWriter {
 public:
