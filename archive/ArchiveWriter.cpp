@@ -129,7 +129,13 @@ bool WriteArchive(const PackNode& root, const ArchiveKey& key, std::vector<uint8
         for (const PackNode& child : folder.children) {
             std::string bytes;
             SearchName search;
-            if (child.name.empty() || !ToArchiveCharset(child.name, kCodePageShiftJis, bytes) ||
+            // Separators, "." and ".." steer a lookup instead of naming an
+            // entry: such a name could never be found again.
+            if (child.name.empty() || child.name == "." || child.name == ".." ||
+                child.name.find_first_of("\\/") != std::string::npos) {
+                return Fail(why, "the name \"" + child.name + "\" cannot be looked up");
+            }
+            if (!ToArchiveCharset(child.name, kCodePageShiftJis, bytes) ||
                 bytes.find('\0') != std::string::npos) {
                 return Fail(why, "the name \"" + child.name + "\" cannot be written in Shift-JIS");
             }

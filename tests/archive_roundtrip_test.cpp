@@ -193,6 +193,8 @@ TEST(ArchiveRoundTrip, RefusesWhatCannotBeRead) {
         {"two names differing only in case",
          DirNode("", {FileNode("Star.png", {1}), FileNode("STAR.PNG", {2})})},
         {"an empty name", DirNode("", {FileNode("", {1})})},
+        {"a name that climbs", DirNode("", {DirNode("..", {FileNode("x", {1})})})},
+        {"a name with a separator", DirNode("", {FileNode("a\\b", {1})})},
     };
     for (const Case& c : cases) {
         Bytes bytes;

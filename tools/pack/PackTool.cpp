@@ -356,6 +356,17 @@ bool SafeComponent(const std::string& part) {
            part.find_first_of(std::string("\\/\0", 3)) == std::string::npos;
 }
 
+// The archive keeps write times, so that an unpacked tree packs the same.
+void SetWriteTime(const fs::path& path, uint64_t fileTime) {
+    if (fileTime == 0)
+        return;
+    const auto since = std::chrono::seconds(archive::UnixFromFileTime(fileTime));
+    std::error_code error;
+    fs::last_write_time(
+        path, std::chrono::file_clock::from_sys(std::chrono::system_clock::time_point(since)),
+        error);
+}
+
 int Unpack(const Options& options) {
     if (options.args.size() != 2)
         return Usage("unpack needs ARCHIVE and DIR");
@@ -375,6 +386,7 @@ int Unpack(const Options& options) {
         return Error(dir.string(), error.message());
     int result = kOk;
     std::vector<uint8_t> bytes;
+    std::vector<std::pair<fs::path, uint64_t>> folders;
     for (const archive::Archive::Item& item : items) {
         // Item paths join names with "/": the entry's own name must not hold
         // a separator, and no part of the path may climb out of DIR.
@@ -397,8 +409,10 @@ int Unpack(const Options& options) {
         }
         if (item.entry.IsDirectory()) {
             fs::create_directories(target, error);
-            if (error)
+            if (error) {
                 result = Error(target.string(), error.message());
+            }
+            folders.emplace_back(target, item.entry.written);
             continue;
         }
         if (!opened->ReadFile(item.entry, bytes)) {
@@ -412,14 +426,11 @@ int Unpack(const Options& options) {
             result = Error(target.string(), "cannot be written");
             continue;
         }
-        if (item.entry.written != 0) {
-            const auto since = std::chrono::seconds(archive::UnixFromFileTime(item.entry.written));
-            fs::last_write_time(
-                target,
-                std::chrono::file_clock::from_sys(std::chrono::system_clock::time_point(since)),
-                error);
-        }
+        SetWriteTime(target, item.entry.written);
     }
+    // Folders last: writing into a folder moves its time.
+    for (auto it = folders.rbegin(); it != folders.rend(); ++it)
+        SetWriteTime(it->first, it->second);
     return result;
 }
 
