@@ -1,6 +1,7 @@
 #include "play/Countdown.h"
 
 #include "app/ScreenConfig.h"
+#include "audio/Sound.h"
 #include "core/FrameTimer.h"
 #include "platform/Kit.h"
 #include "ui/BlurredSnapshot.h"
@@ -12,13 +13,7 @@ constexpr int kStages = 5;
 
 }  // namespace
 
-void CountdownTones::Play(int index) {
-    Sound* tones[] = {&c4, &e4, &g4, &c5};
-    if (index >= 0 && index < 4)
-        tones[index]->Play();
-}
-
-bool Countdown(CountdownTones& tones) {
+bool Countdown() {
     // The frame is not flipped yet, so the snapshot holds the game's first
     // frame as the timed scene drew it.
     const BlurredSnapshot background;
@@ -28,6 +23,10 @@ bool Countdown(CountdownTones& tones) {
     int widths[kStages];
     for (int i = 0; i < kStages; ++i)
         widths[i] = GetDrawFormatStringWidth("%s", texts[i]);
+    // The last tone starts as "はじめ!!" comes up, long before the countdown
+    // returns, so the tones can go with it.
+    Sound tones[kStages - 1] = {Sound("data\\countDownC4.wav"), Sound("data\\countDownE4.wav"),
+                                Sound("data\\countDownG4.wav"), Sound("data\\countDownC5.wav")};
 
     const ScreenConfig& screen = ScreenConfig::Instance();
     const unsigned white = GetColor(255, 255, 255);
@@ -42,15 +41,11 @@ bool Countdown(CountdownTones& tones) {
         // Each tone starts in the last frame of the text before it.
         if (stageTimer.IsDue()) {
             ++stage;
-            tones.Play(stage - 1);
+            if (stage < kStages)
+                tones[stage - 1].Play();
         }
         stageTimer.Tick();
         ScreenFlip();
     }
     return false;
-}
-
-bool Countdown() {
-    CountdownTones tones;
-    return Countdown(tones);
 }

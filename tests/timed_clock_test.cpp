@@ -178,13 +178,7 @@ TEST(Countdown, LeavesNothingBehind) {
     test::HeadlessSession session;
     const int images = kit::LiveImageCount();
     const int sounds = kit::LiveSoundCount();
-    Countdown();
-    EXPECT_EQ(kit::LiveImageCount(), images);
-    EXPECT_EQ(kit::LiveSoundCount(), sounds);
-    {
-        CountdownTones tones;
-        Countdown(tones);
-    }
+    EXPECT_TRUE(Countdown());
     EXPECT_EQ(kit::LiveImageCount(), images);
     EXPECT_EQ(kit::LiveSoundCount(), sounds);
 }
