@@ -1,6 +1,8 @@
 #include "tests/TestSupport.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -36,9 +38,11 @@ HeadlessSession::~HeadlessSession() {
 
 void ResetInputLatches() {
     Key& key = Key::Instance();
-    for (int i = 0; i < 256; ++i) key.pressLatch[i] = key.releaseLatch[i] = false;
+    for (int i = 0; i < 256; ++i)
+        key.pressLatch[i] = key.releaseLatch[i] = false;
     Mouse& mouse = Mouse::Instance();
-    for (int i = 0; i < 5; ++i) mouse.pressLatch[i] = mouse.releaseLatch[i] = false;
+    for (int i = 0; i < 5; ++i)
+        mouse.pressLatch[i] = mouse.releaseLatch[i] = false;
 }
 
 void SetSaveFile(const char* text) {
@@ -58,10 +62,32 @@ std::string ReadFile(const std::string& path) {
     return out.str();
 }
 
+ScopedWorkDir::ScopedWorkDir(bool linkData) {
+    namespace fs = std::filesystem;
+    previous = fs::current_path().string();
+    std::string pattern = (fs::temp_directory_path() / "nightglaze-test-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr)
+        return;
+    path = pattern;
+    std::error_code error;
+    if (linkData)
+        fs::create_directory_symlink(fs::path(previous) / "data", fs::path(path) / "data", error);
+    fs::current_path(path, error);
+}
+
+ScopedWorkDir::~ScopedWorkDir() {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    fs::current_path(previous, error);
+    if (!path.empty())
+        fs::remove_all(path, error);
+}
+
 std::vector<kit::TraceEntry> TraceOf(const std::string& op) {
     std::vector<kit::TraceEntry> found;
     for (const auto& entry : kit::Trace()) {
-        if (entry.op == op) found.push_back(entry);
+        if (entry.op == op)
+            found.push_back(entry);
     }
     return found;
 }
@@ -69,23 +95,28 @@ std::vector<kit::TraceEntry> TraceOf(const std::string& op) {
 std::vector<std::string> TraceOps(bool withPixels) {
     std::vector<std::string> ops;
     for (const auto& entry : kit::Trace()) {
-        if (withPixels || entry.op != "DrawPixel") ops.push_back(entry.op);
+        if (withPixels || entry.op != "DrawPixel")
+            ops.push_back(entry.op);
     }
     return ops;
 }
 
 void RunScript(std::vector<InputStep> steps) {
     auto byFrame = std::make_shared<std::map<int, InputStep>>();
-    for (auto& step : steps) (*byFrame)[step.frame] = step;
+    for (auto& step : steps)
+        (*byFrame)[step.frame] = step;
     kit::SetFrameHook([byFrame](int frame) {
         auto it = byFrame->find(frame);
-        if (it == byFrame->end()) return;
+        if (it == byFrame->end())
+            return;
         const InputStep& step = it->second;
         kit::ReleaseAllInput();
         kit::SetMouse(step.mouseX, step.mouseY);
         kit::SetMouseButtons(step.buttons);
-        for (int key : step.keys) kit::SetKey(key, true);
-        if (step.close) kit::RequestClose();
+        for (int key : step.keys)
+            kit::SetKey(key, true);
+        if (step.close)
+            kit::RequestClose();
     });
 }
 

@@ -38,6 +38,20 @@ std::vector<kit::TraceEntry> TraceOf(const std::string& op);
 // Every traced op except DrawPixel, in order; handy for order checks.
 std::vector<std::string> TraceOps(bool withPixels = false);
 
+// Runs the test in a fresh, empty working directory, removed afterwards with
+// everything in it. With `linkData` its data/ points to the data the tests
+// normally see; without it, every image and sound is missing.
+class ScopedWorkDir {
+public:
+    explicit ScopedWorkDir(bool linkData = false);
+    ~ScopedWorkDir();
+    ScopedWorkDir(const ScopedWorkDir&) = delete;
+    ScopedWorkDir& operator=(const ScopedWorkDir&) = delete;
+
+    std::string path;
+    std::string previous;
+};
+
 // A frame-by-frame input script: at the start of frame n (n = flips so far),
 // the step for n, if any, sets the whole input state.
 struct InputStep {
