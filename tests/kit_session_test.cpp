@@ -2,6 +2,7 @@
 // pure pieces behind the window: the frame mapping, the key map and pacing.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <set>
 #include <vector>
@@ -68,6 +69,27 @@ TEST_F(KitSession, RandomRangeAndSeeds) {
     kit::UseHeadless(true);
     ASSERT_EQ(DxLib_Init(), 0);
     EXPECT_EQ(Draws(20, 99), unseeded);
+}
+
+TEST_F(KitSession, InitFailsWithoutVideoAndTheKitStaysUsable) {
+    // Set-up calls before DxLib_Init only store their values.
+    EXPECT_EQ(SetWindowIconID(103), 0);
+    EXPECT_EQ(SetMainWindowText("Nightglaze"), 0);
+    EXPECT_EQ(SetGraphMode(640, 480, 32, 60), 0);
+    EXPECT_EQ(ChangeWindowMode(TRUE), 0);
+    EXPECT_EQ(SetOutApplicationLogValidFlag(FALSE), 0);
+    // A video driver that does not exist: SDL cannot start video.
+    kit::UseHeadless(false);
+    setenv("SDL_VIDEODRIVER", "no-such-video-driver", 1);
+    EXPECT_EQ(DxLib_Init(), -1);
+    unsetenv("SDL_VIDEODRIVER");
+    EXPECT_EQ(ProcessMessage(), -1);
+    EXPECT_EQ(LoadGraph("data\\star.png"), -1);
+    EXPECT_EQ(DxLib_End(), -1);
+    kit::UseHeadless(true);
+    ASSERT_EQ(DxLib_Init(), 0);
+    EXPECT_EQ(ProcessMessage(), 0);
+    EXPECT_EQ(kit::FrameWidth(), 640);
 }
 
 TEST_F(KitSession, VirtualClockFollowsTheFlips) {
