@@ -429,7 +429,9 @@ TEST_F(PlayFrameTest, PlayAgainStartsAFreshGame) {
         loops += play.args[1] == DX_PLAYTYPE_LOOP && play.args[2] == TRUE;
     }
     EXPECT_EQ(loops, 8);
+    // Nothing of either game outlives the scene.
     EXPECT_EQ(kit::LiveImageCount(), 0);
+    EXPECT_EQ(kit::LiveSoundCount(), 0);
 }
 
 TEST(PlaySceneTest, ClosingWindowEndsPlayWithoutAnotherGame) {

@@ -206,6 +206,8 @@ struct GoldenGame {
     int giveUpAfterWaves;
 };
 
+void PrintTo(const GoldenGame& game, std::ostream* out) { *out << game.file; }
+
 class PlayGoldenTest : public ::testing::TestWithParam<GoldenGame> {};
 
 TEST_P(PlayGoldenTest, WholeGameEndsAsRecorded) {
