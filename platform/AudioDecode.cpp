@@ -14,6 +14,34 @@ struct WavFree {
     void operator()(Uint8* buffer) const { SDL_FreeWAV(buffer); }
 };
 
+// Any other format, channel count or rate, through SDL's one-shot converter.
+// It takes the whole sound at once: the streaming one loses the end of a long
+// sound handed over in one piece.
+bool Convert(const SDL_AudioSpec& spec, const Uint8* pcm, Uint32 length, int rate,
+             std::vector<int16_t>& out) {
+    SDL_AudioCVT cvt{};
+    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, 2, rate) < 0)
+        return false;
+    const int frameBytes = SDL_AUDIO_BITSIZE(spec.format) / 8 * spec.channels;
+    if (frameBytes <= 0)
+        return false;
+    const int64_t inBytes = length / static_cast<Uint32>(frameBytes) * frameBytes;
+    if (inBytes == 0)
+        return true;
+    const int64_t workBytes = inBytes * cvt.len_mult;
+    if (workBytes > 0x7fffffff)
+        return false;
+    out.resize(static_cast<size_t>(workBytes + 1) / sizeof(int16_t));
+    std::memcpy(out.data(), pcm, static_cast<size_t>(inBytes));
+    cvt.buf = reinterpret_cast<Uint8*>(out.data());
+    cvt.len = static_cast<int>(inBytes);
+    if (SDL_ConvertAudio(&cvt) != 0)
+        return false;
+    out.resize(static_cast<size_t>(cvt.len_cvt) / sizeof(int16_t) / 2 * 2);
+    out.shrink_to_fit();
+    return true;
+}
+
 }  // namespace
 
 bool DecodeWav(const std::vector<uint8_t>& bytes, int rate, SoundData& out) {
@@ -31,30 +59,23 @@ bool DecodeWav(const std::vector<uint8_t>& bytes, int rate, SoundData& out) {
         return false;
     std::unique_ptr<Uint8, WavFree> wav(raw);
 
-    // Converted once here, so that mixing is a plain multiply-add. The
-    // one-shot converter takes the whole sound at once: the streaming one
-    // loses the end of a long sound handed over in one piece.
-    SDL_AudioCVT cvt{};
-    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, 2, rate) < 0) {
+    // Converted once here, so that mixing is a plain multiply-add.
+    const Uint8* pcm = wav.get();
+    if (spec.format == AUDIO_S16SYS && spec.freq == rate &&
+        (spec.channels == 1 || spec.channels == 2)) {
+        // The common case, and the long music: one copy, no converter.
+        const auto* in = reinterpret_cast<const int16_t*>(pcm);
+        const size_t count = length / sizeof(int16_t) / spec.channels * spec.channels;
+        if (spec.channels == 2) {
+            out.samples.assign(in, in + count);
+        } else {
+            out.samples.resize(count * 2);
+            for (size_t i = 0; i < count; ++i)
+                out.samples[2 * i] = out.samples[2 * i + 1] = in[i];
+        }
+    } else if (!Convert(spec, pcm, length, rate, out.samples)) {
         return false;
     }
-    const int frameBytes = SDL_AUDIO_BITSIZE(spec.format) / 8 * spec.channels;
-    if (frameBytes <= 0)
-        return false;
-    const int64_t inBytes = length / static_cast<Uint32>(frameBytes) * frameBytes;
-    if (inBytes * cvt.len_mult > 0x7fffffff)
-        return false;
-    std::vector<Uint8> work(static_cast<size_t>(std::max<int64_t>(inBytes * cvt.len_mult, 1)));
-    std::copy(wav.get(), wav.get() + inBytes, work.begin());
-    cvt.buf = work.data();
-    cvt.len = static_cast<int>(inBytes);
-    if (inBytes > 0 && SDL_ConvertAudio(&cvt) != 0)
-        return false;
-    const size_t outFloats =
-        inBytes > 0 ? static_cast<size_t>(cvt.len_cvt) / sizeof(float) / 2 * 2 : 0;
-    out.samples.resize(outFloats);
-    if (outFloats > 0)
-        std::memcpy(out.samples.data(), work.data(), outFloats * sizeof(float));
     out.frames = static_cast<int64_t>(out.samples.size() / 2);
     return true;
 }

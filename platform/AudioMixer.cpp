@@ -211,19 +211,21 @@ void Mixer::MixCursor(Voice& voice, Cursor& c, bool isMain, float* accum, int fr
         const int n = static_cast<int>(seg);
 
         if (accum != nullptr) {
-            float g = channel.GainAt(t);
+            // The 16-bit sample scale folds into the gain.
+            constexpr float kScale = 1.0f / 32768.0f;
+            float g = channel.GainAt(t) * kScale;
             const float dg = t < channel.rampEnd
-                                 ? (channel.gainTo - channel.gainFrom) /
+                                 ? (channel.gainTo - channel.gainFrom) * kScale /
                                        static_cast<float>(channel.rampEnd - channel.rampStart)
                                  : 0.0f;
             float e = c.env;
             const float de = c.envLeft > 0 ? c.envStep : 0.0f;
-            const float* src = data.samples.data() + c.pos * 2;
+            const int16_t* src = data.samples.data() + c.pos * 2;
             float* dst = accum + static_cast<size_t>(i) * 2;
             for (int k = 0; k < n; ++k) {
                 const float a = g * e;
-                dst[2 * k] += src[2 * k] * a;
-                dst[2 * k + 1] += src[2 * k + 1] * a;
+                dst[2 * k] += static_cast<float>(src[2 * k]) * a;
+                dst[2 * k + 1] += static_cast<float>(src[2 * k + 1]) * a;
                 g += dg;
                 e += de;
             }

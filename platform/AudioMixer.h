@@ -39,13 +39,15 @@ constexpr int kVolumeRampFrames = kMaxBlockFrames;
 // in between 10 * log10(v / 255) dB.
 float VolumeToGain(int volume);
 
-// A decoded sound at the mixer's rate: interleaved stereo floats.
+// A decoded sound at the mixer's rate: interleaved stereo 16-bit samples,
+// the output's own precision, at half the memory of floats (the music layers
+// are long).
 struct SoundData {
-    std::vector<float> samples;
+    std::vector<int16_t> samples;
     int64_t frames = 0;
 };
 
-// Decodes a WAV file held in memory and converts it once to stereo floats at
+// Decodes a WAV file held in memory and converts it once to 16-bit stereo at
 // `rate`. False when the bytes are not a WAV file SDL can read.
 bool DecodeWav(const std::vector<uint8_t>& bytes, int rate, SoundData& out);
 
