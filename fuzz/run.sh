@@ -1,6 +1,6 @@
 #!/bin/sh
 # Builds the fuzz targets with clang into build-fuzz and runs each one for
-# SECONDS (default 60) from its seed corpus in fuzz/seeds. Findings land in
+# SECONDS (default 60) from its seed corpus (made by the round-trip test). Findings land in
 # fuzz/corpus-TARGET (the growing corpus) and as crash-* files in the
 # current folder.
 #
@@ -22,11 +22,21 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$build" \
     -DNIGHTGLAZE_FUZZ=ON -DNIGHTGLAZE_TESTS=OFF -DNIGHTGLAZE_BENCH=OFF >/dev/null
 cmake --build "$build" -j"$jobs" --target archive_fuzz unpack_fuzz
 
+# The seeds are the archives and compressed blocks that the round-trip test
+# makes; they are made anew here rather than kept in the repository.
+seeds=${FUZZ_SEEDS_DIR:-$root/build/fuzz-seeds}
+tests="$root/build/tests/nightglaze_tests"
+if [ ! -d "$seeds" ] && [ -x "$tests" ]; then
+    mkdir -p "$root/build/testrun"
+    (cd "$root/build/testrun" &&
+        NIGHTGLAZE_FUZZ_SEEDS="$seeds" "$tests" --gtest_filter='ArchiveRoundTrip*' >/dev/null)
+fi
+
 status=0
 for target in archive_fuzz unpack_fuzz; do
     corpus="$root/fuzz/corpus-$target"
     mkdir -p "$corpus"
-    cp -n "$root/fuzz/seeds/$target/"* "$corpus/" 2>/dev/null || true
+    cp -n "$seeds/$target/"* "$corpus/" 2>/dev/null || true
     echo "== $target for $seconds s"
     "$build/fuzz/$target" -max_total_time="$seconds" -max_len=65536 -rss_limit_mb=2048 \
         -print_final_stats=1 "$corpus" || status=1
