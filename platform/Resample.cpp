@@ -38,24 +38,24 @@ inline uint32_t Lerp(uint32_t p, uint32_t q, uint32_t weight) {
 
 #if defined(__SSE2__)
 // The bilinear mix of four texels and its blend over `dst`, one channel per
-// 16-bit lane: the same arithmetic as Lerp and Over, done side by side.
+// 16-bit lane: the weights of the four texels (summing to 256) multiply the
+// texels in pairs, and the blend is Over's arithmetic side by side.
 inline uint32_t BilinearOver(uint32_t t00, uint32_t t10, uint32_t t01, uint32_t t11, uint32_t fx,
                              uint32_t fy, uint32_t dst) {
+    const uint32_t w11 = (fx * fy) >> 8;
+    const uint32_t w10 = fx - w11;
+    const uint32_t w01 = fy - w11;
+    const uint32_t w00 = 256 - fx - fy + w11;
     const __m128i zero = _mm_setzero_si128();
+    // Channels of each pair side by side: b0 b1 g0 g1 r0 r1 a0 a1.
     const __m128i top = _mm_unpacklo_epi8(
-        _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(t00)), _mm_cvtsi32_si128(int(t10))), zero);
+        _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(t00)), _mm_cvtsi32_si128(int(t10))), zero);
     const __m128i bottom = _mm_unpacklo_epi8(
-        _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(t01)), _mm_cvtsi32_si128(int(t11))), zero);
-    // Down first: both columns at once.
-    const __m128i column =
-        _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(top, _mm_set1_epi16(short(256 - fy))),
-                                     _mm_mullo_epi16(bottom, _mm_set1_epi16(short(fy)))),
-                       8);
-    // Then across: the left column in the low half, the right in the high.
-    const __m128i across = _mm_mullo_epi16(
-        column, _mm_set_epi16(short(fx), short(fx), short(fx), short(fx), short(256 - fx),
-                              short(256 - fx), short(256 - fx), short(256 - fx)));
-    const __m128i sample = _mm_srli_epi16(_mm_add_epi16(across, _mm_srli_si128(across, 8)), 8);
+        _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(t01)), _mm_cvtsi32_si128(int(t11))), zero);
+    const __m128i sum =
+        _mm_add_epi32(_mm_madd_epi16(top, _mm_set1_epi32(int((w10 << 16) | w00))),
+                      _mm_madd_epi16(bottom, _mm_set1_epi32(int((w11 << 16) | w01))));
+    const __m128i sample = _mm_packs_epi32(_mm_srli_epi32(sum, 8), zero);
     const uint32_t alpha = uint32_t(_mm_extract_epi16(sample, 3));
     if (alpha == 0)
         return dst;
@@ -151,7 +151,12 @@ void DrawMapped(const Picture& picture, const AffineMap& map, bool bilinear, uin
                 }
                 if ((t00 | t10 | t01 | t11) == 0)
                     continue;
+#if defined(__SSE2__)
+                out[x] = BilinearOver(t00, t10, t01, t11, fx, fy, out[x]);
+                continue;
+#else
                 sample = Lerp(Lerp(t00, t10, fx), Lerp(t01, t11, fx), fy);
+#endif
             }
             out[x] = Over(sample, out[x]);
         }
