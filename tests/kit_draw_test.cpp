@@ -239,6 +239,30 @@ TEST_F(KitDraw, RotaGraphTurnsClockwiseAndMirrors) {
     EXPECT_EQ(kit::FramePixel(320 - 12, 240), 0u);
 }
 
+TEST_F(KitDraw, TurnedPicturesMixNeighbouringTexels) {
+    // A full turn takes the turned drawing path but lands like no turn: a
+    // black and a red column, four times enlarged, over a white frame.
+    SetDrawMode(DX_DRAWMODE_BILINEAR);
+    const int white = Solid(640, 480, 0xFFFFFFFFu);
+    DrawGraph(0, 0, white, FALSE);
+    const int image = kit::MakeImageFromPixels(
+        {0xFF000000u, 0xFFC80000u, 0xFF000000u, 0xFFC80000u, 0xFF000000u, 0xFFC80000u}, 2, 3);
+    DrawRotaGraph(100, 100, 4.0, 2 * std::numbers::pi, image, TRUE);
+    // Row 100 samples the middle texel row; the texel centres fall between
+    // columns 97 and 98, and 101 and 102.
+    auto red = [](int x) { return RedOf(kit::FramePixel(x, 100)); };
+    EXPECT_NEAR(red(98), 200 * 32 / 256, 1);    // an eighth of the way to red
+    EXPECT_NEAR(red(100), 200 * 160 / 256, 1);  // five eighths
+    EXPECT_NEAR(red(101), 200 * 224 / 256, 1);
+    // Beyond the outer texel centres the picture fades, over one texel, into
+    // what lies under it: black at 5/8 and 3/8 opacity, then nothing.
+    EXPECT_NEAR(RedOf(kit::FramePixel(96, 100)), 255 - 159, 1);
+    EXPECT_NEAR(RedOf(kit::FramePixel(95, 100)), 255 - 95, 1);
+    EXPECT_EQ(kit::FramePixel(95, 100) & 0xFF, (kit::FramePixel(95, 100) >> 16) & 0xFF);
+    EXPECT_EQ(kit::FramePixel(93, 100), 0xFFFFFFu);
+    EXPECT_EQ(kit::FramePixel(106, 100), 0xFFFFFFu);
+}
+
 TEST_F(KitDraw, ExtendGraphStretchesToAnExclusiveCorner) {
     const int image =
         kit::MakeImageFromPixels({0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFFFFu}, 2, 2);
