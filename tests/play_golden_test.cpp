@@ -206,7 +206,9 @@ struct GoldenGame {
     int giveUpAfterWaves;
 };
 
-void PrintTo(const GoldenGame& game, std::ostream* out) { *out << game.file; }
+void PrintTo(const GoldenGame& game, std::ostream* out) {
+    *out << game.file;
+}
 
 class PlayGoldenTest : public ::testing::TestWithParam<GoldenGame> {};
 
