@@ -3,6 +3,7 @@
 # opens at 640x480 under the title "Nightglaze", a click on the configuration
 # button opens that screen, Escape leads back to the title menu, and Escape
 # there ends the program with exit code 0 and the default settings file.
+# Without a display the program gives up at once with -1.
 #
 # Usage: menu_e2e.sh <nightglaze executable> <game folder with data/>
 # Runs from a temporary copy of the game folder, so the real folder's
@@ -65,6 +66,14 @@ ln -s "$(cd "$game_dir" && pwd)/data" "$work/game/data"
 if [ -e "$game_dir/data.dat" ]; then
     ln -s "$(cd "$game_dir" && pwd)/data.dat" "$work/game/data.dat"
 fi
+
+# --- No display: the kit cannot start --------------------------------------------
+# The entry answers -1 (exit status 255) and writes no settings.
+(cd "$work/game" && DISPLAY= SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy timeout 20 ./nightglaze) \
+    >"$work/nodisplay.log" 2>&1
+status=$?
+[ "$status" = 255 ] || fail "without a display the game ended with $status, not 255"
+[ ! -e "$work/game/savedata.txt" ] || fail "a game that could not start wrote savedata.txt"
 
 # --- A private X server ------------------------------------------------------
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
