@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 
 #include "platform/AudioMixer.h"
@@ -83,6 +84,18 @@ int DxLib_Init() {
             return -1;
         }
         s.sdlStarted = true;
+        // Without a display SDL falls back to a driver that shows nothing, and
+        // the game would run unseen until killed. Only a driver asked for by
+        // name may be one of those.
+        const char* driver = SDL_GetCurrentVideoDriver();
+        const bool invisible = driver != nullptr && (std::strcmp(driver, "offscreen") == 0 ||
+                                                     std::strcmp(driver, "dummy") == 0);
+        if (invisible && SDL_getenv("SDL_VIDEODRIVER") == nullptr) {
+            SDL_Quit();
+            s.sdlStarted = false;
+            s.ReleaseSession();
+            return -1;
+        }
     }
     IMG_Init(IMG_INIT_PNG);
     if (!s.headless) {
