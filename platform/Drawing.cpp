@@ -262,9 +262,11 @@ int DrawRotaGraph(int x, int y, double scale, double angle, int handle, int tran
     const double cy = y + (h % 2) * 0.5;
     const double cosA = std::cos(angle);
     const double sinA = std::sin(angle);
-    // Bounding box of the turned picture, plus the bilinear filter's fringe.
-    const double halfW = w * scale * 0.5;
-    const double halfH = h * scale * 0.5;
+    // Bounding box of the turned picture, grown by the bilinear filter's
+    // fringe (half a texel on every side, however large the texels are
+    // drawn) and a pixel for rounding.
+    const double halfW = (w + 1) * scale * 0.5;
+    const double halfH = (h + 1) * scale * 0.5;
     const double extentX = std::fabs(cosA) * halfW + std::fabs(sinA) * halfH + 1.0;
     const double extentY = std::fabs(sinA) * halfW + std::fabs(cosA) * halfH + 1.0;
     if (extentX > 1e6 || extentY > 1e6)
@@ -290,22 +292,17 @@ int DrawRotaGraph(int x, int y, double scale, double angle, int handle, int tran
         if (!std::isfinite(v) || std::fabs(v) > 30000.0)
             return 0;
     }
-    pixman_image_t* view = transFlag ? image->Blended() : image->Opaque();
-    if (angle == 0.0) {
-        // Scaled but not turned, the common case (a star that is not being
-        // pulled): pixman's scaling paths do this fastest.
-        CompositeMapped(view, true, span, a, 0.0, c, 0.0, e, f, PIXMAN_REPEAT_NONE);
-        return 0;
-    }
+    // Scaled or turned, the picture is sampled by the kit's own loop, which
+    // skips what is fully transparent.
+    const kit::BorderedTexels& bordered = image->Bordered(transFlag != FALSE);
     kit::Picture picture;
+    picture.texels = bordered.texels.data();
     picture.width = w;
     picture.height = h;
-    if (transFlag) {
-        picture.texels = image->opaque ? image->argb.data() : image->premultiplied.data();
-    } else {
-        picture.texels = image->argb.data();
-        picture.opaque = true;
-    }
+    picture.left = bordered.left;
+    picture.top = bordered.top;
+    picture.right = bordered.right;
+    picture.bottom = bordered.bottom;
     kit::AffineMap map;
     map.a = a;
     map.b = b;

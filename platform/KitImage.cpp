@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/DataFile.h"
@@ -41,6 +42,41 @@ pixman_image_t* KitImage::Blended() {
         }
     }
     return opaque ? opaqueView.get() : premultipliedView.get();
+}
+
+const BorderedTexels& KitImage::Bordered(bool blend) {
+    BorderedTexels& bordered = blend ? blendedBorder : opaqueBorder;
+    if (!bordered.stale)
+        return bordered;
+    bordered.stale = false;
+    const int stride = width + 2;
+    bordered.texels.assign(static_cast<size_t>(stride) * (height + 2), 0);
+    bordered.left = width;
+    bordered.top = height;
+    bordered.right = 0;
+    bordered.bottom = 0;
+    for (int y = 0; y < height; ++y) {
+        const uint32_t* from = argb.data() + static_cast<size_t>(y) * width;
+        uint32_t* to = bordered.texels.data() + static_cast<size_t>(y + 1) * stride + 1;
+        for (int x = 0; x < width; ++x) {
+            const uint32_t p = from[x];
+            uint32_t texel = p | 0xFF000000u;
+            if (blend) {
+                const uint32_t a = p >> 24;
+                auto mul = [a](uint32_t c) { return (c * a + 127) / 255; };
+                texel = (a << 24) | (mul((p >> 16) & 0xFF) << 16) | (mul((p >> 8) & 0xFF) << 8) |
+                        mul(p & 0xFF);
+            }
+            to[x] = texel;
+            if (texel != 0) {
+                bordered.left = std::min(bordered.left, x);
+                bordered.right = std::max(bordered.right, x + 1);
+                bordered.top = std::min(bordered.top, y);
+                bordered.bottom = y + 1;
+            }
+        }
+    }
+    return bordered;
 }
 
 const std::vector<uint8_t>& KitImage::MaskValues() {

@@ -19,17 +19,36 @@ struct PixmanRelease {
 };
 using PixmanImage = std::unique_ptr<pixman_image_t, PixmanRelease>;
 
+// A picture as turned and scaled drawing reads it: a border of one fully
+// transparent texel around it, premultiplied, and the box of the texels that
+// are not fully transparent (see Picture in Resample.h).
+struct BorderedTexels {
+    std::vector<uint32_t> texels;
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    bool stale = true;
+};
+
 class KitImage {
 public:
     KitImage(int width, int height, uint32_t fill);
 
     // Call after changing `argb`: the compositing views follow on next use.
-    void Touch() { dirty = true; }
+    void Touch() {
+        dirty = true;
+        blendedBorder.stale = true;
+        opaqueBorder.stale = true;
+    }
     // The view for drawing with the image's alpha: premultiplied, or the
     // plain pixels when every pixel is opaque.
     pixman_image_t* Blended();
     // The view for opaque copies: the same pixels with their alpha ignored.
     pixman_image_t* Opaque() { return opaqueView.get(); }
+    // The bordered texels for drawing with the image's alpha (`blend`) or
+    // with every texel opaque. Made on first use after a change.
+    const BorderedTexels& Bordered(bool blend);
     // The mask values of DrawBlendGraph: those kept by LoadBlendGraph, or the
     // grey value of each pixel for any other image.
     const std::vector<uint8_t>& MaskValues();
@@ -46,6 +65,8 @@ public:
     std::vector<uint32_t> premultiplied;
     PixmanImage opaqueView;
     PixmanImage premultipliedView;
+    BorderedTexels blendedBorder;
+    BorderedTexels opaqueBorder;
 };
 
 // The grey value of a colour: exact for a grey pixel (r = g = b).

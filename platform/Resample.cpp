@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -10,6 +11,8 @@
 namespace kit {
 
 namespace {
+
+bool portableBlend = false;
 
 // Blends premultiplied `src` over `dst`, two channels at a time, dividing by
 // 255 with rounding.
@@ -27,138 +30,314 @@ inline uint32_t Over(uint32_t src, uint32_t dst) {
     return ((src & 0xFFFFFF) + (rb | g)) & 0xFFFFFF;
 }
 
-// Mixes two premultiplied pixels, weight 0..256 of the second.
-inline uint32_t Lerp(uint32_t p, uint32_t q, uint32_t weight) {
-    const uint32_t keep = 256 - weight;
-    const uint32_t rb = (((p & 0xFF00FF) * keep + (q & 0xFF00FF) * weight) >> 8) & 0xFF00FF;
-    const uint32_t ag =
-        ((((p >> 8) & 0xFF00FF) * keep + ((q >> 8) & 0xFF00FF) * weight)) & 0xFF00FF00;
-    return rb | ag;
+// Sample positions are 16.16 fixed point in the bordered picture's texels.
+// For bilinear sampling they are taken relative to texel centres and carry
+// half a step of the 8-bit fraction, so that the fraction is rounded rather
+// than cut.
+constexpr int kFractionRounding = 1 << 7;
+
+// The bilinear sample of one pixel at (u, v) blended over `dst`. The four
+// weights are 8-bit fractions of 256, so every weighted sum of a channel
+// stays below 65536; the SSE2 blend below does the same sums in 16-bit lanes
+// and gives the same pixels.
+inline uint32_t BlendOne(const uint32_t* texels, int stride, int32_t u, int32_t v, uint32_t dst) {
+    const uint32_t* at = texels + static_cast<std::ptrdiff_t>(v >> 16) * stride + (u >> 16);
+    const uint32_t t00 = at[0];
+    const uint32_t t10 = at[1];
+    const uint32_t t01 = at[stride];
+    const uint32_t t11 = at[stride + 1];
+    if ((t00 | t10 | t01 | t11) == 0)
+        return dst;
+    const uint32_t fx = (static_cast<uint32_t>(u) >> 8) & 0xFF;
+    const uint32_t fy = (static_cast<uint32_t>(v) >> 8) & 0xFF;
+    const uint32_t w11 = (fx * fy + 128) >> 8;
+    const uint32_t w10 = fx - w11;
+    const uint32_t w01 = fy - w11;
+    const uint32_t w00 = 256 - fx - w01;
+    // The sums are the sample's channels times 256: the blend is taken from
+    // them directly, so the result is rounded once.
+    auto sum = [&](int shift) {
+        return ((t00 >> shift) & 0xFF) * w00 + ((t10 >> shift) & 0xFF) * w10 +
+               ((t01 >> shift) & 0xFF) * w01 + ((t11 >> shift) & 0xFF) * w11;
+    };
+    const uint32_t clear = 255 * 256 - sum(24);
+    uint32_t result = 0;
+    for (int shift = 0; shift < 24; shift += 8) {
+        const uint32_t under = (clear * (((dst >> shift) & 0xFF) * 257)) >> 16;
+        result |= ((sum(shift) + under + 128) >> 8) << shift;
+    }
+    return result;
 }
 
 #if defined(__SSE2__)
-// The bilinear mix of four texels and its blend over `dst`, one channel per
-// 16-bit lane: the weights of the four texels (summing to 256) multiply the
-// texels in pairs, and the blend is Over's arithmetic side by side.
-inline uint32_t BilinearOver(uint32_t t00, uint32_t t10, uint32_t t01, uint32_t t11, uint32_t fx,
-                             uint32_t fy, uint32_t dst) {
-    const uint32_t w11 = (fx * fy) >> 8;
-    const uint32_t w10 = fx - w11;
-    const uint32_t w01 = fy - w11;
-    const uint32_t w00 = 256 - fx - fy + w11;
+// Four pixels are worked on side by side, one per 32-bit lane, with each
+// lane split in two halves of 16 bits: blue and red in one register, green
+// and alpha in the other. Every weight and product then lines up with its
+// channel without shuffling pixel by pixel.
+inline __m128i RedBlue(__m128i pixels) {
+    return _mm_and_si128(pixels, _mm_set1_epi32(0x00FF00FF));
+}
+
+inline __m128i GreenAlpha(__m128i pixels) {
+    return _mm_srli_epi16(pixels, 8);
+}
+
+// The weighted sum of the four texels of a channel pair: the channels times
+// 256. The weights add up to 256, so no sum leaves 16 bits.
+inline __m128i Mix(__m128i t00, __m128i t10, __m128i t01, __m128i t11, __m128i w00, __m128i w10,
+                   __m128i w01, __m128i w11) {
+    return _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(t00, w00), _mm_mullo_epi16(t10, w10)),
+                         _mm_add_epi16(_mm_mullo_epi16(t01, w01), _mm_mullo_epi16(t11, w11)));
+}
+
+// A channel pair of the sample (times 256) over the frame's, rounded once:
+// the frame keeps (255 * 256 - alpha) / (255 * 256) of itself, and that part
+// times 256 is clear * frame * 257 / 65536, a hair under clear * frame / 255.
+inline __m128i OverPair(__m128i sum, __m128i frame, __m128i clear) {
+    const __m128i under = _mm_mulhi_epu16(clear, _mm_mullo_epi16(frame, _mm_set1_epi16(257)));
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(sum, under), _mm_set1_epi16(128)), 8);
+}
+
+// Four pixels at once, blended over `dst`: pixel k samples the 2 x 2 block
+// whose upper left texel `corner[k]` points at, with the fractions in lane k
+// of `fractionU` and `fractionV` (the low 16 bits of its position, in both
+// halves of the lane). False, with `out` untouched, when all sixteen texels
+// are fully transparent, which leaves the frame as it is.
+inline bool BlendFour(const uint32_t* const corner[4], int stride, __m128i fractionU,
+                      __m128i fractionV, __m128i dst, __m128i& out) {
     const __m128i zero = _mm_setzero_si128();
-    // Channels of each pair side by side: b0 b1 g0 g1 r0 r1 a0 a1.
-    const __m128i top = _mm_unpacklo_epi8(
-        _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(t00)), _mm_cvtsi32_si128(int(t10))), zero);
-    const __m128i bottom = _mm_unpacklo_epi8(
-        _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(t01)), _mm_cvtsi32_si128(int(t11))), zero);
-    const __m128i sum =
-        _mm_add_epi32(_mm_madd_epi16(top, _mm_set1_epi32(int((w10 << 16) | w00))),
-                      _mm_madd_epi16(bottom, _mm_set1_epi32(int((w11 << 16) | w01))));
-    const __m128i sample = _mm_packs_epi32(_mm_srli_epi32(sum, 8), zero);
-    const uint32_t alpha = uint32_t(_mm_extract_epi16(sample, 3));
-    if (alpha == 0)
-        return dst;
-    const __m128i inverse = _mm_set1_epi16(short(255 - alpha));
-    __m128i under = _mm_mullo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(int(dst)), zero), inverse);
-    under = _mm_add_epi16(under, _mm_set1_epi16(128));
-    under = _mm_srli_epi16(_mm_add_epi16(under, _mm_srli_epi16(under, 8)), 8);
-    const __m128i result = _mm_add_epi16(sample, under);
-    return uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(result, zero))) & 0xFFFFFF;
+    const uint32_t* p0 = corner[0];
+    const uint32_t* p1 = corner[1];
+    const uint32_t* p2 = corner[2];
+    const uint32_t* p3 = corner[3];
+    auto pair = [](const uint32_t* p) {
+        return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+    };
+    // Each pair is a texel and its right neighbour; gathered into one
+    // register per corner of the 2 x 2 block.
+    const __m128i upperLeft01 = _mm_unpacklo_epi32(pair(p0), pair(p1));
+    const __m128i upperLeft23 = _mm_unpacklo_epi32(pair(p2), pair(p3));
+    const __m128i lowerLeft01 = _mm_unpacklo_epi32(pair(p0 + stride), pair(p1 + stride));
+    const __m128i lowerLeft23 = _mm_unpacklo_epi32(pair(p2 + stride), pair(p3 + stride));
+    const __m128i t00 = _mm_unpacklo_epi64(upperLeft01, upperLeft23);
+    const __m128i t10 = _mm_unpackhi_epi64(upperLeft01, upperLeft23);
+    const __m128i t01 = _mm_unpacklo_epi64(lowerLeft01, lowerLeft23);
+    const __m128i t11 = _mm_unpackhi_epi64(lowerLeft01, lowerLeft23);
+    const __m128i any = _mm_or_si128(_mm_or_si128(t00, t10), _mm_or_si128(t01, t11));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(any, zero)) == 0xFFFF)
+        return false;
+
+    const __m128i fx = _mm_srli_epi16(fractionU, 8);
+    const __m128i fy = _mm_srli_epi16(fractionV, 8);
+    // fx * fy is below 65536, so the low halves of the products are exact.
+    const __m128i w11 =
+        _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(fx, fy), _mm_set1_epi16(128)), 8);
+    const __m128i w10 = _mm_sub_epi16(fx, w11);
+    const __m128i w01 = _mm_sub_epi16(fy, w11);
+    const __m128i w00 = _mm_sub_epi16(_mm_sub_epi16(_mm_set1_epi16(256), fx), w01);
+    const __m128i sumRB =
+        Mix(RedBlue(t00), RedBlue(t10), RedBlue(t01), RedBlue(t11), w00, w10, w01, w11);
+    const __m128i sumGA =
+        Mix(GreenAlpha(t00), GreenAlpha(t10), GreenAlpha(t01), GreenAlpha(t11), w00, w10, w01, w11);
+    // The sample's alpha in both halves of its lane. A channel of the sample
+    // never exceeds its alpha, nor the frame's part what the alpha leaves
+    // clear: the results stay within a byte.
+    constexpr int kHighHalves = (3 << 6) | (3 << 4) | (1 << 2) | 1;
+    const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(sumGA, kHighHalves), kHighHalves);
+    const __m128i clear = _mm_sub_epi16(_mm_set1_epi16(static_cast<int16_t>(255 * 256)), alpha);
+    const __m128i rb = OverPair(sumRB, RedBlue(dst), clear);
+    const __m128i ga = OverPair(sumGA, GreenAlpha(dst), clear);
+    // The frame's top byte is unused and may take any value.
+    out = _mm_or_si128(rb, _mm_slli_epi16(ga, 8));
+    return true;
 }
 #endif
 
-// The pixels [lo, hi] of a row for which lo' <= k + slope * x <= hi'
-// (widened by one, as the texel fetch checks its bounds anyway).
-inline void Narrow(double k, double slope, double low, double high, double& from, double& to) {
-    if (std::fabs(slope) < 1e-12) {
-        if (k < low || k > high) {
-            from = 1;
-            to = 0;
-        }
+// Pixels [first, last] of a row, with the sample positions at `first`.
+struct RowSpan {
+    int first = 0;
+    int last = -1;
+    int32_t u = 0;
+    int32_t v = 0;
+};
+
+// The nearest integer (ties to even): one instruction where SSE2 is at hand.
+inline int64_t RoundToInt(double value) {
+#if defined(__SSE2__)
+    return _mm_cvtsd_si64(_mm_set_sd(value));
+#else
+    return std::llrint(value);
+#endif
+}
+
+inline int64_t FloorToInt(double value) {
+    const int64_t rounded = RoundToInt(value);
+    return rounded > value ? rounded - 1 : rounded;
+}
+
+// a / b rounded down, for |a| below 2^53. The double quotient can only land
+// on the wrong side of an integer if its error reached 1 / |b|, which needs
+// |a| of 2^53 or more.
+inline int64_t FloorDiv(int64_t a, int64_t b) {
+    return FloorToInt(static_cast<double>(a) / static_cast<double>(b));
+}
+
+inline int64_t CeilDiv(int64_t a, int64_t b) {
+    return -FloorDiv(-a, b);
+}
+
+// Narrows [first, last] to the pixels x for which the position
+// start + (x - x0) * step lies in [low, high). Exact: the loop steps through
+// the very same integers.
+inline void Narrow(int64_t start, int64_t step, int64_t low, int64_t high, int x0, int64_t& first,
+                   int64_t& last) {
+    if (step == 0) {
+        if (start < low || start >= high)
+            last = first - 1;
         return;
     }
-    double p = (low - k) / slope;
-    double q = (high - k) / slope;
-    if (p > q)
-        std::swap(p, q);
-    from = std::max(from, std::floor(p) - 1);
-    to = std::min(to, std::ceil(q) + 1);
+    if (step > 0) {
+        first = std::max(first, x0 + CeilDiv(low - start, step));
+        last = std::min(last, x0 + FloorDiv(high - 1 - start, step));
+    } else {
+        first = std::max(first, x0 + CeilDiv(start - (high - 1), -step));
+        last = std::min(last, x0 + FloorDiv(start - low, -step));
+    }
+}
+
+void BilinearRow(const uint32_t* texels, int stride, const RowSpan& span, int32_t stepU,
+                 int32_t stepV, uint32_t* out) {
+    int x = span.first;
+    const int last = span.last;
+    if (portableBlend) {
+        int32_t u = span.u;
+        int32_t v = span.v;
+        for (; x <= last; ++x, u += stepU, v += stepV)
+            out[x] = BlendOne(texels, stride, u, v, out[x]);
+        return;
+    }
+#if defined(__SSE2__)
+    // Block addresses are stepped in scalar registers, which keeps the
+    // vector units for the blend; the fractions only need the low 16 bits of
+    // each position, which wrap as the positions do.
+    // Positions are never negative on the span, and held in 64 bits the
+    // addresses need no widening.
+    std::ptrdiff_t u = span.u;
+    std::ptrdiff_t v = span.v;
+    const std::ptrdiff_t rowStride = stride;
+    auto corner = [&](std::ptrdiff_t atU, std::ptrdiff_t atV) {
+        return texels + (atV >> 16) * rowStride + (atU >> 16);
+    };
+    // Lane k holds the low half of start + k * step in both of its halves.
+    auto fractions = [](std::ptrdiff_t start, int32_t step) {
+        const auto at = [&](int k) { return static_cast<int16_t>(start + k * step); };
+        return _mm_setr_epi16(at(0), at(0), at(1), at(1), at(2), at(2), at(3), at(3));
+    };
+    __m128i fractionU = fractions(u, stepU);
+    __m128i fractionV = fractions(v, stepV);
+    const __m128i stepU4 = _mm_set1_epi16(static_cast<int16_t>(stepU * 4));
+    const __m128i stepV4 = _mm_set1_epi16(static_cast<int16_t>(stepV * 4));
+    const uint32_t* corners[4];
+    for (; x + 3 <= last; x += 4) {
+        for (int k = 0; k < 4; ++k) {
+            corners[k] = corner(u, v);
+            u += stepU;
+            v += stepV;
+        }
+        __m128i* at = reinterpret_cast<__m128i*>(out + x);
+        __m128i result;
+        if (BlendFour(corners, stride, fractionU, fractionV, _mm_loadu_si128(at), result))
+            _mm_storeu_si128(at, result);
+        fractionU = _mm_add_epi16(fractionU, stepU4);
+        fractionV = _mm_add_epi16(fractionV, stepV4);
+    }
+    if (x <= last) {
+        // The last one to three pixels: the spare lanes read the last
+        // pixel's texels, which lie on the picture, and are not written.
+        const int count = last - x + 1;
+        for (int k = 0; k < 4; ++k) {
+            const int steps = std::min(k, count - 1);
+            corners[k] = corner(u + steps * stepU, v + steps * stepV);
+        }
+        alignas(16) uint32_t pixels[4] = {};
+        std::copy(out + x, out + x + count, pixels);
+        __m128i result;
+        if (BlendFour(corners, stride, fractionU, fractionV,
+                      _mm_load_si128(reinterpret_cast<const __m128i*>(pixels)), result)) {
+            _mm_store_si128(reinterpret_cast<__m128i*>(pixels), result);
+            std::copy(pixels, pixels + count, out + x);
+        }
+    }
+#else
+    int32_t u = span.u;
+    int32_t v = span.v;
+    for (; x <= last; ++x, u += stepU, v += stepV)
+        out[x] = BlendOne(texels, stride, u, v, out[x]);
+#endif
 }
 
 }  // namespace
 
+void UsePortableBlend(bool portable) {
+    portableBlend = portable;
+}
+
 void DrawMapped(const Picture& picture, const AffineMap& map, bool bilinear, uint32_t* frame,
                 int frameWidth, int x0, int y0, int x1, int y1) {
-    const int w = picture.width;
-    const int h = picture.height;
-    if (picture.texels == nullptr || w <= 0 || h <= 0 || x0 >= x1 || y0 >= y1)
+    if (picture.texels == nullptr || picture.width <= 0 || picture.height <= 0 || x0 >= x1 ||
+        y0 >= y1 || picture.left >= picture.right || picture.top >= picture.bottom) {
         return;
-    const uint32_t force = picture.opaque ? 0xFF000000u : 0;
-    const uint32_t* texels = picture.texels;
-    auto texel = [&](int x, int y) -> uint32_t {
-        return static_cast<unsigned>(x) < static_cast<unsigned>(w) &&
-                       static_cast<unsigned>(y) < static_cast<unsigned>(h)
-                   ? texels[static_cast<size_t>(y) * w + x] | force
-                   : 0u;
-    };
-    // Bilinear samples are taken relative to texel centres; a sample within a
-    // texel of the picture still sees part of it.
-    const double shift = bilinear ? 0.5 : 0.0;
-    const double lowU = bilinear ? -1.0 : 0.0;
-    const double lowV = lowU;
-    const double highU = bilinear ? w : w - 1e-9;
-    const double highV = bilinear ? h : h - 1e-9;
-    const int32_t stepU = static_cast<int32_t>(std::lround(map.a * 65536.0));
-    const int32_t stepV = static_cast<int32_t>(std::lround(map.d * 65536.0));
+    }
+    const int stride = picture.width + 2;
+    constexpr double kOne = 65536.0;
+    // Bilinear: the 2 x 2 block whose upper left texel is t (bordered) sees
+    // the box when t lies in [left, right] (columns) and [top, bottom]
+    // (rows). Nearest: the texel itself must lie in the box.
+    const int64_t lowU = (int64_t(picture.left) + (bilinear ? 0 : 1)) << 16;
+    const int64_t highU = (int64_t(picture.right) + 1) << 16;
+    const int64_t lowV = (int64_t(picture.top) + (bilinear ? 0 : 1)) << 16;
+    const int64_t highV = (int64_t(picture.bottom) + 1) << 16;
+    // The border shifts texels by one; bilinear samples are taken relative
+    // to texel centres.
+    const double shift = bilinear ? 0.5 : 1.0;
+    const int32_t stepU = static_cast<int32_t>(RoundToInt(map.a * kOne));
+    const int32_t stepV = static_cast<int32_t>(RoundToInt(map.d * kOne));
     for (int y = y0; y < y1; ++y) {
         const double cy = y + 0.5;
-        // Sample position of pixel x: (ku + a x, kv + d x).
-        const double ku = map.a * 0.5 + map.b * cy + map.c - shift;
-        const double kv = map.d * 0.5 + map.e * cy + map.f - shift;
-        double from = x0;
-        double to = x1 - 1;
-        Narrow(ku, map.a, lowU, highU, from, to);
-        Narrow(kv, map.d, lowV, highV, from, to);
-        if (from > to)
+        // Positions of the row's first pixel; the others follow by steps.
+        const double su = map.a * (x0 + 0.5) + map.b * cy + map.c + shift;
+        const double sv = map.d * (x0 + 0.5) + map.e * cy + map.f + shift;
+        int64_t startU;
+        int64_t startV;
+        if (bilinear) {
+            startU = RoundToInt(su * kOne) + kFractionRounding;
+            startV = RoundToInt(sv * kOne) + kFractionRounding;
+        } else {
+            startU = FloorToInt(su * kOne);
+            startV = FloorToInt(sv * kOne);
+        }
+        int64_t first = x0;
+        int64_t last = x1 - 1;
+        Narrow(startU, stepU, lowU, highU, x0, first, last);
+        Narrow(startV, stepV, lowV, highV, x0, first, last);
+        if (first > last)
             continue;
-        const int first = static_cast<int>(from);
-        const int last = static_cast<int>(to);
-        int32_t u = static_cast<int32_t>(std::floor((ku + map.a * first) * 65536.0));
-        int32_t v = static_cast<int32_t>(std::floor((kv + map.d * first) * 65536.0));
+        RowSpan span;
+        span.first = static_cast<int>(first);
+        span.last = static_cast<int>(last);
+        span.u = static_cast<int32_t>(startU + (first - x0) * stepU);
+        span.v = static_cast<int32_t>(startV + (first - x0) * stepV);
         uint32_t* out = frame + static_cast<size_t>(y) * frameWidth;
-        for (int x = first; x <= last; ++x, u += stepU, v += stepV) {
-            const int tx = u >> 16;
-            const int ty = v >> 16;
-            uint32_t sample;
-            if (!bilinear) {
-                sample = texel(tx, ty);
-            } else {
-                const uint32_t fx = (static_cast<uint32_t>(u) >> 8) & 0xFF;
-                const uint32_t fy = (static_cast<uint32_t>(v) >> 8) & 0xFF;
-                uint32_t t00, t10, t01, t11;
-                if (tx >= 0 && ty >= 0 && tx + 1 < w && ty + 1 < h) {
-                    const uint32_t* row = texels + static_cast<size_t>(ty) * w + tx;
-                    t00 = row[0] | force;
-                    t10 = row[1] | force;
-                    t01 = row[w] | force;
-                    t11 = row[w + 1] | force;
-                } else {
-                    t00 = texel(tx, ty);
-                    t10 = texel(tx + 1, ty);
-                    t01 = texel(tx, ty + 1);
-                    t11 = texel(tx + 1, ty + 1);
-                }
-                if ((t00 | t10 | t01 | t11) == 0)
-                    continue;
-#if defined(__SSE2__)
-                out[x] = BilinearOver(t00, t10, t01, t11, fx, fy, out[x]);
-                continue;
-#else
-                sample = Lerp(Lerp(t00, t10, fx), Lerp(t01, t11, fx), fy);
-#endif
-            }
-            out[x] = Over(sample, out[x]);
+        if (bilinear) {
+            BilinearRow(picture.texels, stride, span, stepU, stepV, out);
+            continue;
+        }
+        int32_t u = span.u;
+        int32_t v = span.v;
+        for (int x = span.first; x <= span.last; ++x, u += stepU, v += stepV) {
+            const uint32_t texel =
+                picture.texels[static_cast<std::ptrdiff_t>(v >> 16) * stride + (u >> 16)];
+            out[x] = Over(texel, out[x]);
         }
     }
 }

@@ -1,6 +1,7 @@
 // The drawing rules of the kit, checked on the headless frame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <numbers>
@@ -10,6 +11,7 @@
 #include "platform/Headless.h"
 #include "platform/Kit.h"
 #include "platform/MaskRule.h"
+#include "platform/Resample.h"
 
 namespace {
 
@@ -261,6 +263,125 @@ TEST_F(KitDraw, TurnedPicturesMixNeighbouringTexels) {
     EXPECT_EQ(kit::FramePixel(95, 100) & 0xFF, (kit::FramePixel(95, 100) >> 16) & 0xFF);
     EXPECT_EQ(kit::FramePixel(93, 100), 0xFFFFFFu);
     EXPECT_EQ(kit::FramePixel(106, 100), 0xFFFFFFu);
+}
+
+// The frame a plain bilinear resampler would draw: each pixel centre mapped
+// back into the picture, the four nearest premultiplied texels (transparent
+// beyond the edges) mixed with exact weights, and the result blended over
+// what lies beneath, all in doubles and rounded once.
+std::vector<uint32_t> ReferenceRotaGraph(const std::vector<uint32_t>& under,
+                                         const std::vector<uint32_t>& argb, int w, int h, int x,
+                                         int y, double scale, double angle, bool mirror) {
+    const int fw = kit::FrameWidth();
+    const int fh = kit::FrameHeight();
+    auto premultiplied = [&](int tx, int ty, int shift) {
+        if (tx < 0 || ty < 0 || tx >= w || ty >= h)
+            return 0.0;
+        const uint32_t p = argb[size_t(ty) * w + tx];
+        const double alpha = (p >> 24) / 255.0;
+        return shift == 24 ? 255.0 * alpha : ((p >> shift) & 0xFF) * alpha;
+    };
+    const double cx = x + (w % 2) * 0.5;
+    const double cy = y + (h % 2) * 0.5;
+    std::vector<uint32_t> out(under);
+    for (int py = 0; py < fh; ++py) {
+        for (int px = 0; px < fw; ++px) {
+            const double dx = px + 0.5 - cx;
+            const double dy = py + 0.5 - cy;
+            // Undo the clockwise turn, then the scale, then the mirror.
+            double u = (std::cos(angle) * dx + std::sin(angle) * dy) / scale;
+            const double v = (-std::sin(angle) * dx + std::cos(angle) * dy) / scale;
+            if (mirror)
+                u = -u;
+            const double su = u + w * 0.5 - 0.5;
+            const double sv = v + h * 0.5 - 0.5;
+            const int tx = int(std::floor(su));
+            const int ty = int(std::floor(sv));
+            const double fx = su - tx;
+            const double fy = sv - ty;
+            auto sample = [&](int shift) {
+                return premultiplied(tx, ty, shift) * (1 - fx) * (1 - fy) +
+                       premultiplied(tx + 1, ty, shift) * fx * (1 - fy) +
+                       premultiplied(tx, ty + 1, shift) * (1 - fx) * fy +
+                       premultiplied(tx + 1, ty + 1, shift) * fx * fy;
+            };
+            const double keep = 1.0 - sample(24) / 255.0;
+            const uint32_t below = under[size_t(py) * fw + px];
+            uint32_t pixel = 0;
+            for (int shift = 0; shift < 24; shift += 8) {
+                const double c = sample(shift) + ((below >> shift) & 0xFF) * keep;
+                pixel |= uint32_t(std::lround(c)) << shift;
+            }
+            out[size_t(py) * fw + px] = pixel;
+        }
+    }
+    return out;
+}
+
+TEST_F(KitDraw, ScaledAndTurnedPicturesMatchAPlainBilinearReference) {
+    SetDrawMode(DX_DRAWMODE_BILINEAR);
+    // An odd-sized picture with soft and hard edges, see-through holes and
+    // colours that change across it.
+    const int w = 13;
+    const int h = 9;
+    std::vector<uint32_t> argb(size_t(w) * h);
+    for (int ty = 0; ty < h; ++ty) {
+        for (int tx = 0; tx < w; ++tx) {
+            const double d = std::hypot(tx - 6.0, (ty - 4.0) * 1.5) / 7.0;
+            uint32_t alpha = d < 1.0 ? uint32_t(255 * (1.0 - d * d)) : 0;
+            if ((tx + ty) % 5 == 0)
+                alpha = 255;
+            if (tx == 3 && ty == 3)
+                alpha = 0;
+            const uint32_t r = tx * 255 / (w - 1);
+            const uint32_t g = 40 + ty * 215 / (h - 1);
+            const uint32_t b = 255 - tx * ty * 2;
+            argb[size_t(ty) * w + tx] = (alpha << 24) | (r << 16) | (g << 8) | b;
+        }
+    }
+    const int picture = kit::MakeImageFromPixels(argb, w, h);
+    // A backdrop that changes from pixel to pixel, so that the blend shows.
+    std::vector<uint32_t> backdrop(size_t(640) * 480);
+    for (size_t i = 0; i < backdrop.size(); ++i)
+        backdrop[i] = 0xFF000000u | uint32_t(i * 2654435761u >> 8);
+    const int under = kit::MakeImageFromPixels(backdrop, 640, 480);
+
+    struct Case {
+        double scale;
+        double angle;
+        bool mirror;
+    };
+    const Case cases[] = {{0.37, 0.0, false}, {1.0, 0.7, false},   {2.5, -1.2, false},
+                          {3.35, 2.9, false}, {1.7, 0.0, true},    {0.8, 1.5708, false},
+                          {4.2, 0.31, true},  {4.45, -1.1, false}, {1.0, 2e-4, false}};
+    auto draw = [&](const Case& c, bool portable) {
+        kit::UsePortableBlend(portable);
+        DrawGraph(0, 0, under, FALSE);
+        DrawRotaGraph(201, 150, c.scale, c.angle, picture, TRUE, c.mirror);
+        kit::UsePortableBlend(false);
+        const uint32_t* frame = kit::FramePixels();
+        return std::vector<uint32_t>(frame, frame + 640 * 480);
+    };
+    for (const Case& c : cases) {
+        const std::vector<uint32_t> drawn = draw(c, false);
+        // The plain C++ blend gives the very same pixels as the SSE2 one.
+        EXPECT_TRUE(draw(c, true) == drawn) << "scale " << c.scale << " angle " << c.angle;
+        const std::vector<uint32_t> expected =
+            ReferenceRotaGraph(backdrop, argb, w, h, 201, 150, c.scale, c.angle, c.mirror);
+        int covered = 0;
+        int worst = 0;
+        for (size_t i = 0; i < drawn.size(); ++i) {
+            covered += drawn[i] != (backdrop[i] & 0xFFFFFF);
+            for (int shift = 0; shift < 24; shift += 8) {
+                const int got = int((drawn[i] >> shift) & 0xFF);
+                const int want = int((expected[i] >> shift) & 0xFF);
+                worst = std::max(worst, std::abs(got - want));
+            }
+        }
+        EXPECT_LE(worst, 1) << "scale " << c.scale << " angle " << c.angle;
+        // The picture did land: most of its area changed the frame.
+        EXPECT_GT(covered, int(w * h * c.scale * c.scale / 2)) << "scale " << c.scale;
+    }
 }
 
 TEST_F(KitDraw, ExtendGraphStretchesToAnExclusiveCorner) {
