@@ -32,8 +32,14 @@ void SetFrameHook(FrameHook hook);
 void SetMouse(int x, int y);          // cursor in frame pixels
 void SetMouseButtons(int buttons);    // MOUSE_INPUT_* bits held now
 void SetKey(int keyCode, bool down);  // KEY_INPUT_* held now
-void ReleaseAllInput();               // no key or button held
-void RequestClose();                  // as if the window's close box was hit
+void ReleaseAllInput();               // no key or button held, no event queued
+// Events for the next ProcessMessage, delivered as a window delivers its
+// own: they change what is held as SetMouseButtons and SetKey do, and a
+// button or key that goes down and up again within one ProcessMessage still
+// reads as held until the next one.
+void QueueMouseButton(int button, bool down);  // a MOUSE_INPUT_* bit
+void QueueKey(int keyCode, bool down);         // a KEY_INPUT_* code
+void RequestClose();                           // as if the window's close box was hit
 bool CloseRequested();
 bool CursorVisible();  // last SetMouseDispFlag
 int FlipCount();       // ScreenFlip calls since DxLib_Init

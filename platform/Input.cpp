@@ -37,17 +37,16 @@ int GetHitKeyStateAll(char* keyStateBuffer) {
     } else {
         std::memcpy(keyStateBuffer, s.keys.data(), 256);
     }
+    s.taps.AddKeys(keyStateBuffer);
     return 0;
 }
 
 int GetMouseInput() {
     kit::KitState& s = State();
-    if (s.window) {
-        int buttons = 0;
-        s.window->Mouse(&buttons);
-        return buttons;
-    }
-    return s.mouseButtons;
+    int held = s.mouseButtons;
+    if (s.window)
+        s.window->Mouse(&held);
+    return s.taps.Buttons(held);
 }
 
 int GetMousePoint(int* x, int* y) {
@@ -106,6 +105,18 @@ void SetKey(int keyCode, bool down) {
 void ReleaseAllInput() {
     State().mouseButtons = 0;
     State().keys.fill(0);
+    State().scriptedEvents.clear();
+    State().taps.BeginPump();
+}
+
+void QueueMouseButton(int button, bool down) {
+    using Kind = InputEvent::Kind;
+    State().scriptedEvents.push_back({down ? Kind::ButtonDown : Kind::ButtonUp, button});
+}
+
+void QueueKey(int keyCode, bool down) {
+    using Kind = InputEvent::Kind;
+    State().scriptedEvents.push_back({down ? Kind::KeyDown : Kind::KeyUp, keyCode});
 }
 
 bool CursorVisible() {

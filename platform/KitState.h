@@ -14,6 +14,7 @@
 #include "platform/Kit.h"
 #include "platform/KitImage.h"
 #include "platform/KitRandom.h"
+#include "platform/TapLatch.h"
 
 namespace kit {
 
@@ -57,6 +58,10 @@ public:
     int mouseY = 0;
     int mouseButtons = 0;
     std::array<char, 256> keys{};
+    // Events queued for the next ProcessMessage.
+    std::vector<InputEvent> scriptedEvents;
+    // Quick presses of the last pump, from the window or the script.
+    TapLatch taps;
     bool cursorVisible = true;
     FrameHook frameHook;
 

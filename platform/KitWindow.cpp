@@ -4,9 +4,33 @@
 
 #include <vector>
 
+#include "platform/KeyMap.h"
 #include "platform/Kit.h"
 
 namespace kit {
+
+namespace {
+
+// The MOUSE_INPUT_ bit of an SDL button number; 0 for buttons the kit has
+// no bit for.
+int MouseBit(int button) {
+    switch (button) {
+        case SDL_BUTTON_LEFT:
+            return MOUSE_INPUT_LEFT;
+        case SDL_BUTTON_RIGHT:
+            return MOUSE_INPUT_RIGHT;
+        case SDL_BUTTON_MIDDLE:
+            return MOUSE_INPUT_MIDDLE;
+        case SDL_BUTTON_X1:
+            return MOUSE_INPUT_4;
+        case SDL_BUTTON_X2:
+            return MOUSE_INPUT_5;
+        default:
+            return 0;
+    }
+}
+
+}  // namespace
 
 KitWindow::KitWindow(int w, int h)
     : frameWidth(w), frameHeight(h), pacer(SDL_GetPerformanceFrequency(), 60) {}
@@ -126,14 +150,33 @@ void KitWindow::FollowPacer() {
     }
 }
 
-void KitWindow::PumpEvents(bool& closeRequested) {
+void KitWindow::PumpEvents(bool& closeRequested, TapLatch& taps) {
+    using Kind = InputEvent::Kind;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         switch (event.type) {
             case SDL_QUIT:
                 closeRequested = true;
                 break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP: {
+                const int bit = MouseBit(event.button.button);
+                if (bit != 0) {
+                    taps.Feed(
+                        {event.type == SDL_MOUSEBUTTONDOWN ? Kind::ButtonDown : Kind::ButtonUp,
+                         bit});
+                }
+                break;
+            }
+            case SDL_KEYUP: {
+                const int code = KeyCodeFromScancode(event.key.keysym.scancode);
+                if (code >= 0)
+                    taps.Feed({Kind::KeyUp, code});
+                break;
+            }
             case SDL_KEYDOWN:
+                if (const int code = KeyCodeFromScancode(event.key.keysym.scancode); code >= 0)
+                    taps.Feed({Kind::KeyDown, code});
                 if (event.key.repeat == 0 && (event.key.keysym.scancode == SDL_SCANCODE_F11 ||
                                               (event.key.keysym.scancode == SDL_SCANCODE_RETURN &&
                                                (event.key.keysym.mod & KMOD_ALT) != 0))) {
@@ -161,16 +204,10 @@ FramePoint KitWindow::Mouse(int* buttons) const {
     const Uint32 state = SDL_GetMouseState(&x, &y);
     if (buttons != nullptr) {
         int bits = 0;
-        if (state & SDL_BUTTON(SDL_BUTTON_LEFT))
-            bits |= MOUSE_INPUT_LEFT;
-        if (state & SDL_BUTTON(SDL_BUTTON_RIGHT))
-            bits |= MOUSE_INPUT_RIGHT;
-        if (state & SDL_BUTTON(SDL_BUTTON_MIDDLE))
-            bits |= MOUSE_INPUT_MIDDLE;
-        if (state & SDL_BUTTON(SDL_BUTTON_X1))
-            bits |= MOUSE_INPUT_4;
-        if (state & SDL_BUTTON(SDL_BUTTON_X2))
-            bits |= MOUSE_INPUT_5;
+        for (int button = SDL_BUTTON_LEFT; button <= SDL_BUTTON_X2; ++button) {
+            if (state & SDL_BUTTON(button))
+                bits |= MouseBit(button);
+        }
         *buttons = bits;
     }
     // SDL_GetMouseState reports window units and knows nothing of the

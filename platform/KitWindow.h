@@ -9,6 +9,7 @@
 #include "platform/FrameMapping.h"
 #include "platform/FramePacer.h"
 #include "platform/KitImage.h"
+#include "platform/TapLatch.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -25,8 +26,9 @@ public:
 
     // Shows the frame and holds the game to the frame rate.
     void Present(const uint32_t* frame);
-    // Handles the pending events; sets `closeRequested` on a close request.
-    void PumpEvents(bool& closeRequested);
+    // Handles the pending events; sets `closeRequested` on a close request
+    // and hands every button and key event to `taps`.
+    void PumpEvents(bool& closeRequested, TapLatch& taps);
     FrameMapping Mapping() const;
     void ToggleFullscreen();
     void SetCursorVisible(bool visible);

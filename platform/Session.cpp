@@ -75,6 +75,7 @@ int DxLib_Init() {
     s.flips = 0;
     s.drawMode = DX_DRAWMODE_NEAREST;
     s.cursorVisible = true;
+    s.taps.BeginPump();
     s.frame.assign(static_cast<size_t>(s.frameWidth) * s.frameHeight, 0);
     s.frameView.reset(pixman_image_create_bits(PIXMAN_x8r8g8b8, s.frameWidth, s.frameHeight,
                                                s.frame.data(), s.frameWidth * 4));
@@ -158,10 +159,33 @@ int ProcessMessage() {
     kit::KitState& s = State();
     if (!s.initialised)
         return -1;
+    // Last pump's quick presses end before the new events are read.
+    s.taps.BeginPump();
     if (s.frameHook)
         s.frameHook(s.flips);
+    for (const kit::InputEvent& event : s.scriptedEvents) {
+        s.taps.Feed(event);
+        const bool key = event.code >= 0 && event.code < 256;
+        switch (event.kind) {
+            case kit::InputEvent::Kind::ButtonDown:
+                s.mouseButtons |= event.code;
+                break;
+            case kit::InputEvent::Kind::ButtonUp:
+                s.mouseButtons &= ~event.code;
+                break;
+            case kit::InputEvent::Kind::KeyDown:
+                if (key)
+                    s.keys[event.code] = 1;
+                break;
+            case kit::InputEvent::Kind::KeyUp:
+                if (key)
+                    s.keys[event.code] = 0;
+                break;
+        }
+    }
+    s.scriptedEvents.clear();
     if (s.window)
-        s.window->PumpEvents(s.closeRequested);
+        s.window->PumpEvents(s.closeRequested, s.taps);
     // Once the window is closing, every later call says so too.
     return s.closeRequested ? -1 : 0;
 }
@@ -280,6 +304,8 @@ void ResetForTests() {
     s.mouseY = 0;
     s.mouseButtons = 0;
     s.keys.fill(0);
+    s.scriptedEvents.clear();
+    s.taps.BeginPump();
     s.cursorVisible = true;
     s.traceOn = false;
     s.trace.clear();

@@ -2,6 +2,7 @@
 // pure pieces behind the window: the frame mapping, the key map and pacing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <set>
@@ -12,6 +13,7 @@
 #include "platform/Headless.h"
 #include "platform/KeyMap.h"
 #include "platform/Kit.h"
+#include "platform/TapLatch.h"
 
 namespace {
 
@@ -342,6 +344,121 @@ TEST(KitFrameMapping, MousePositionsInFramePixels) {
             EXPECT_NEAR(back.y, fy, slack) << ww << "x" << wh;
         }
     }
+}
+
+TEST_F(KitSession, QuickClicksAndKeyTapsLastUntilTheNextPump) {
+    ASSERT_EQ(DxLib_Init(), 0);
+    char keys[256];
+    auto keyHeld = [&](int code) {
+        GetHitKeyStateAll(keys);
+        return keys[code] == 1;
+    };
+    // A click and a key tap whose down and up both come before one
+    // ProcessMessage: held for the rest of that frame, however often asked.
+    kit::QueueMouseButton(MOUSE_INPUT_LEFT, true);
+    kit::QueueMouseButton(MOUSE_INPUT_LEFT, false);
+    kit::QueueKey(KEY_INPUT_SPACE, true);
+    kit::QueueKey(KEY_INPUT_SPACE, false);
+    EXPECT_EQ(GetMouseInput(), 0);  // not before the pump that reads them
+    ProcessMessage();
+    EXPECT_EQ(GetMouseInput(), MOUSE_INPUT_LEFT);
+    EXPECT_EQ(GetMouseInput(), MOUSE_INPUT_LEFT);
+    EXPECT_TRUE(keyHeld(KEY_INPUT_SPACE));
+    EXPECT_TRUE(keyHeld(KEY_INPUT_SPACE));
+    EXPECT_FALSE(keyHeld(KEY_INPUT_ESCAPE));
+    ScreenFlip();
+    ProcessMessage();
+    EXPECT_EQ(GetMouseInput(), 0);
+    EXPECT_FALSE(keyHeld(KEY_INPUT_SPACE));
+
+    // A button held over several frames reads as before: held from its down
+    // to its up, and not a frame longer.
+    kit::QueueMouseButton(MOUSE_INPUT_RIGHT, true);
+    ProcessMessage();
+    EXPECT_EQ(GetMouseInput(), MOUSE_INPUT_RIGHT);
+    ProcessMessage();
+    EXPECT_EQ(GetMouseInput(), MOUSE_INPUT_RIGHT);
+    kit::QueueMouseButton(MOUSE_INPUT_RIGHT, false);
+    ProcessMessage();
+    EXPECT_EQ(GetMouseInput(), 0);
+
+    // Events queued by the frame hook are read by the same pump.
+    const int second = kit::FlipCount() + 1;
+    kit::SetFrameHook([second](int frame) {
+        if (frame == second) {
+            kit::QueueMouseButton(MOUSE_INPUT_MIDDLE, true);
+            kit::QueueMouseButton(MOUSE_INPUT_MIDDLE, false);
+        }
+    });
+    std::vector<int> seen;
+    for (int frame = 0; frame < 4; ++frame) {
+        ProcessMessage();
+        seen.push_back(GetMouseInput());
+        ScreenFlip();
+    }
+    EXPECT_EQ(seen, (std::vector<int>{0, MOUSE_INPUT_MIDDLE, 0, 0}));
+    kit::SetFrameHook(nullptr);
+}
+
+TEST(KitTapLatch, PressesThatComeAndGoWithinOnePump) {
+    using Kind = kit::InputEvent::Kind;
+    const int left = MOUSE_INPUT_LEFT;
+    const int right = MOUSE_INPUT_RIGHT;
+    struct Case {
+        const char* name;
+        std::vector<kit::InputEvent> events;
+        int tapped;  // buttons reported beyond those held
+    };
+    const Case cases[] = {
+        {"click", {{Kind::ButtonDown, left}, {Kind::ButtonUp, left}}, left},
+        {"press only", {{Kind::ButtonDown, left}}, 0},
+        {"release of a held button", {{Kind::ButtonUp, left}}, 0},
+        {"click and press again",
+         {{Kind::ButtonDown, left}, {Kind::ButtonUp, left}, {Kind::ButtonDown, left}},
+         left},
+        {"release, then a click",
+         {{Kind::ButtonUp, left}, {Kind::ButtonDown, left}, {Kind::ButtonUp, left}},
+         left},
+        {"one clicked, one pressed",
+         {{Kind::ButtonDown, left}, {Kind::ButtonDown, right}, {Kind::ButtonUp, left}},
+         left},
+        {"two clicks",
+         {{Kind::ButtonDown, right},
+          {Kind::ButtonUp, right},
+          {Kind::ButtonDown, left},
+          {Kind::ButtonUp, left}},
+         left | right},
+        {"up of another button", {{Kind::ButtonDown, left}, {Kind::ButtonUp, right}}, 0},
+    };
+    kit::TapLatch latch;
+    for (const Case& c : cases) {
+        latch.BeginPump();
+        for (const kit::InputEvent& event : c.events)
+            latch.Feed(event);
+        EXPECT_EQ(latch.Buttons(0), c.tapped) << c.name;
+        EXPECT_EQ(latch.Buttons(right), c.tapped | right) << c.name;
+    }
+    // The next pump starts afresh.
+    latch.BeginPump();
+    EXPECT_EQ(latch.Buttons(0), 0);
+
+    // Keys alike; codes outside the key table are ignored.
+    latch.Feed({Kind::KeyDown, KEY_INPUT_Z});
+    latch.Feed({Kind::KeyUp, KEY_INPUT_Z});
+    latch.Feed({Kind::KeyDown, KEY_INPUT_X});
+    latch.Feed({Kind::KeyUp, KEY_INPUT_C});
+    latch.Feed({Kind::KeyDown, 300});
+    latch.Feed({Kind::KeyUp, 300});
+    latch.Feed({Kind::KeyDown, -1});
+    latch.Feed({Kind::KeyUp, -1});
+    char keys[256] = {};
+    latch.AddKeys(keys);
+    for (int code = 0; code < 256; ++code)
+        EXPECT_EQ(keys[code], code == KEY_INPUT_Z ? 1 : 0) << code;
+    latch.BeginPump();
+    std::fill(std::begin(keys), std::end(keys), 0);
+    latch.AddKeys(keys);
+    EXPECT_EQ(std::count(std::begin(keys), std::end(keys), 1), 0);
 }
 
 TEST(KitKeyMap, UsageIdsToKeyCodes) {
