@@ -175,33 +175,34 @@ inline int64_t FloorToInt(double value) {
     return rounded > value ? rounded - 1 : rounded;
 }
 
-// a / b rounded down, for |a| below 2^53. The double quotient can only land
-// on the wrong side of an integer if its error reached 1 / |b|, which needs
-// |a| of 2^53 or more.
-inline int64_t FloorDiv(int64_t a, int64_t b) {
-    return FloorToInt(static_cast<double>(a) / static_cast<double>(b));
-}
-
-inline int64_t CeilDiv(int64_t a, int64_t b) {
-    return -FloorDiv(-a, b);
+// The least k for which start + k * step >= bound, with step > 0: estimated
+// in floating point, then settled on the very integers the loop steps
+// through, so the span is exact.
+inline int64_t FirstAtLeast(int64_t start, int64_t step, double inverse, int64_t bound) {
+    int64_t k = FloorToInt(static_cast<double>(bound - start) * inverse);
+    while (start + k * step < bound)
+        ++k;
+    while (start + (k - 1) * step >= bound)
+        --k;
+    return k;
 }
 
 // Narrows [first, last] to the pixels x for which the position
-// start + (x - x0) * step lies in [low, high). Exact: the loop steps through
-// the very same integers.
-inline void Narrow(int64_t start, int64_t step, int64_t low, int64_t high, int x0, int64_t& first,
-                   int64_t& last) {
+// start + (x - x0) * step lies in [low, high). `inverse` is 1 / step.
+inline void Narrow(int64_t start, int64_t step, double inverse, int64_t low, int64_t high, int x0,
+                   int64_t& first, int64_t& last) {
     if (step == 0) {
         if (start < low || start >= high)
             last = first - 1;
         return;
     }
     if (step > 0) {
-        first = std::max(first, x0 + CeilDiv(low - start, step));
-        last = std::min(last, x0 + FloorDiv(high - 1 - start, step));
+        first = std::max(first, x0 + FirstAtLeast(start, step, inverse, low));
+        last = std::min(last, x0 + FirstAtLeast(start, step, inverse, high) - 1);
     } else {
-        first = std::max(first, x0 + CeilDiv(start - (high - 1), -step));
-        last = std::min(last, x0 + FloorDiv(start - low, -step));
+        // Falling positions, seen negated: they rise.
+        first = std::max(first, x0 + FirstAtLeast(-start, -step, -inverse, 1 - high));
+        last = std::min(last, x0 + FirstAtLeast(-start, -step, -inverse, 1 - low) - 1);
     }
 }
 
@@ -251,22 +252,9 @@ void BilinearRow(const uint32_t* texels, int stride, const RowSpan& span, int32_
         fractionU = _mm_add_epi16(fractionU, stepU4);
         fractionV = _mm_add_epi16(fractionV, stepV4);
     }
-    if (x <= last) {
-        // The last one to three pixels: the spare lanes read the last
-        // pixel's texels, which lie on the picture, and are not written.
-        const int count = last - x + 1;
-        for (int k = 0; k < 4; ++k) {
-            const int steps = std::min(k, count - 1);
-            corners[k] = corner(u + steps * stepU, v + steps * stepV);
-        }
-        alignas(16) uint32_t pixels[4] = {};
-        std::copy(out + x, out + x + count, pixels);
-        __m128i result;
-        if (BlendFour(corners, stride, fractionU, fractionV,
-                      _mm_load_si128(reinterpret_cast<const __m128i*>(pixels)), result)) {
-            _mm_store_si128(reinterpret_cast<__m128i*>(pixels), result);
-            std::copy(pixels, pixels + count, out + x);
-        }
+    // The last one to three pixels, one by one: the same arithmetic.
+    for (; x <= last; ++x, u += stepU, v += stepV) {
+        out[x] = BlendOne(texels, stride, static_cast<int32_t>(u), static_cast<int32_t>(v), out[x]);
     }
 #else
     int32_t u = span.u;
@@ -302,6 +290,8 @@ void DrawMapped(const Picture& picture, const AffineMap& map, bool bilinear, uin
     const double shift = bilinear ? 0.5 : 1.0;
     const int32_t stepU = static_cast<int32_t>(RoundToInt(map.a * kOne));
     const int32_t stepV = static_cast<int32_t>(RoundToInt(map.d * kOne));
+    const double inverseU = stepU != 0 ? 1.0 / stepU : 0.0;
+    const double inverseV = stepV != 0 ? 1.0 / stepV : 0.0;
     for (int y = y0; y < y1; ++y) {
         const double cy = y + 0.5;
         // Positions of the row's first pixel; the others follow by steps.
@@ -318,8 +308,8 @@ void DrawMapped(const Picture& picture, const AffineMap& map, bool bilinear, uin
         }
         int64_t first = x0;
         int64_t last = x1 - 1;
-        Narrow(startU, stepU, lowU, highU, x0, first, last);
-        Narrow(startV, stepV, lowV, highV, x0, first, last);
+        Narrow(startU, stepU, inverseU, lowU, highU, x0, first, last);
+        Narrow(startV, stepV, inverseV, lowV, highV, x0, first, last);
         if (first > last)
             continue;
         RowSpan span;
