@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <optional>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -36,6 +38,22 @@ inline uint32_t Over(uint32_t src, uint32_t dst) {
 // than cut.
 constexpr int kFractionRounding = 1 << 7;
 
+// One sample, as channel sums times 256, blended over `dst`. The blend is
+// taken from the sums directly, so the result is rounded once; the SSE2
+// blend does the same arithmetic.
+inline uint32_t BlendSumsOne(uint32_t blue, uint32_t green, uint32_t red, uint32_t alpha,
+                             uint32_t dst) {
+    const uint32_t clear = 255 * 256 - alpha;
+    const uint32_t sums[3] = {blue, green, red};
+    uint32_t result = 0;
+    for (int channel = 0; channel < 3; ++channel) {
+        const int shift = 8 * channel;
+        const uint32_t under = (clear * (((dst >> shift) & 0xFF) * 257)) >> 16;
+        result |= ((sums[channel] + under + 128) >> 8) << shift;
+    }
+    return result;
+}
+
 // The bilinear sample of one pixel at (u, v) blended over `dst`. The four
 // weights are 8-bit fractions of 256, so every weighted sum of a channel
 // stays below 65536; the SSE2 blend below does the same sums in 16-bit lanes
@@ -54,19 +72,11 @@ inline uint32_t BlendOne(const uint32_t* texels, int stride, int32_t u, int32_t 
     const uint32_t w10 = fx - w11;
     const uint32_t w01 = fy - w11;
     const uint32_t w00 = 256 - fx - w01;
-    // The sums are the sample's channels times 256: the blend is taken from
-    // them directly, so the result is rounded once.
     auto sum = [&](int shift) {
         return ((t00 >> shift) & 0xFF) * w00 + ((t10 >> shift) & 0xFF) * w10 +
                ((t01 >> shift) & 0xFF) * w01 + ((t11 >> shift) & 0xFF) * w11;
     };
-    const uint32_t clear = 255 * 256 - sum(24);
-    uint32_t result = 0;
-    for (int shift = 0; shift < 24; shift += 8) {
-        const uint32_t under = (clear * (((dst >> shift) & 0xFF) * 257)) >> 16;
-        result |= ((sum(shift) + under + 128) >> 8) << shift;
-    }
-    return result;
+    return BlendSumsOne(sum(0), sum(8), sum(16), sum(24), dst);
 }
 
 #if defined(__SSE2__)
@@ -96,6 +106,21 @@ inline __m128i Mix(__m128i t00, __m128i t10, __m128i t01, __m128i t11, __m128i w
 inline __m128i OverPair(__m128i sum, __m128i frame, __m128i clear) {
     const __m128i under = _mm_mulhi_epu16(clear, _mm_mullo_epi16(frame, _mm_set1_epi16(257)));
     return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(sum, under), _mm_set1_epi16(128)), 8);
+}
+
+// Four samples, as channel sums times 256 (blue and red, green and alpha),
+// blended over four frame pixels. A channel of a sample never exceeds its
+// alpha, nor the frame's part what the alpha leaves clear: the results stay
+// within a byte.
+inline __m128i BlendSums(__m128i sumRB, __m128i sumGA, __m128i dst) {
+    // The sample's alpha in both halves of its lane.
+    constexpr int kHighHalves = (3 << 6) | (3 << 4) | (1 << 2) | 1;
+    const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(sumGA, kHighHalves), kHighHalves);
+    const __m128i clear = _mm_sub_epi16(_mm_set1_epi16(static_cast<int16_t>(255 * 256)), alpha);
+    const __m128i rb = OverPair(sumRB, RedBlue(dst), clear);
+    const __m128i ga = OverPair(sumGA, GreenAlpha(dst), clear);
+    // The frame's top byte is unused and may take any value.
+    return _mm_or_si128(rb, _mm_slli_epi16(ga, 8));
 }
 
 // Four pixels at once, blended over `dst`: pixel k samples the 2 x 2 block
@@ -139,16 +164,7 @@ inline bool BlendFour(const uint32_t* const corner[4], int stride, __m128i fract
         Mix(RedBlue(t00), RedBlue(t10), RedBlue(t01), RedBlue(t11), w00, w10, w01, w11);
     const __m128i sumGA =
         Mix(GreenAlpha(t00), GreenAlpha(t10), GreenAlpha(t01), GreenAlpha(t11), w00, w10, w01, w11);
-    // The sample's alpha in both halves of its lane. A channel of the sample
-    // never exceeds its alpha, nor the frame's part what the alpha leaves
-    // clear: the results stay within a byte.
-    constexpr int kHighHalves = (3 << 6) | (3 << 4) | (1 << 2) | 1;
-    const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(sumGA, kHighHalves), kHighHalves);
-    const __m128i clear = _mm_sub_epi16(_mm_set1_epi16(static_cast<int16_t>(255 * 256)), alpha);
-    const __m128i rb = OverPair(sumRB, RedBlue(dst), clear);
-    const __m128i ga = OverPair(sumGA, GreenAlpha(dst), clear);
-    // The frame's top byte is unused and may take any value.
-    out = _mm_or_si128(rb, _mm_slli_epi16(ga, 8));
+    out = BlendSums(sumRB, sumGA, dst);
     return true;
 }
 #endif
@@ -206,6 +222,9 @@ inline void Narrow(int64_t start, int64_t step, double inverse, int64_t low, int
     }
 }
 
+// One row of a bilinear drawing. `kTurned` false: the row runs along a
+// row of texels (stepV is 0), so every pixel reads the same two texel rows.
+template <bool kTurned>
 void BilinearRow(const uint32_t* texels, int stride, const RowSpan& span, int32_t stepU,
                  int32_t stepV, uint32_t* out) {
     int x = span.first;
@@ -226,7 +245,10 @@ void BilinearRow(const uint32_t* texels, int stride, const RowSpan& span, int32_
     std::ptrdiff_t u = span.u;
     std::ptrdiff_t v = span.v;
     const std::ptrdiff_t rowStride = stride;
+    const uint32_t* const texelRow = texels + (v >> 16) * rowStride;
     auto corner = [&](std::ptrdiff_t atU, std::ptrdiff_t atV) {
+        if constexpr (!kTurned)
+            return texelRow + (atU >> 16);
         return texels + (atV >> 16) * rowStride + (atU >> 16);
     };
     // Lane k holds the low half of start + k * step in both of its halves.
@@ -243,14 +265,16 @@ void BilinearRow(const uint32_t* texels, int stride, const RowSpan& span, int32_
         for (int k = 0; k < 4; ++k) {
             corners[k] = corner(u, v);
             u += stepU;
-            v += stepV;
+            if constexpr (kTurned)
+                v += stepV;
         }
         __m128i* at = reinterpret_cast<__m128i*>(out + x);
         __m128i result;
         if (BlendFour(corners, stride, fractionU, fractionV, _mm_loadu_si128(at), result))
             _mm_storeu_si128(at, result);
         fractionU = _mm_add_epi16(fractionU, stepU4);
-        fractionV = _mm_add_epi16(fractionV, stepV4);
+        if constexpr (kTurned)
+            fractionV = _mm_add_epi16(fractionV, stepV4);
     }
     // The last one to three pixels, one by one: the same arithmetic.
     for (; x <= last; ++x, u += stepU, v += stepV) {
@@ -263,6 +287,147 @@ void BilinearRow(const uint32_t* texels, int stride, const RowSpan& span, int32_
         out[x] = BlendOne(texels, stride, u, v, out[x]);
 #endif
 }
+
+// A picture scaled but not turned: every row of pixels runs along a row of
+// texels, so the two texel rows a pixel row reads are mixed once per texel
+// (exactly, as sums times 256), and each pixel then mixes two neighbours of
+// that mixed row. The weights are products of the two 8-bit fractions; the
+// pixel's mix truncates below a 256th of a level, and the blend rounds once.
+class ScaledRows {
+public:
+    ScaledRows(const uint32_t* texels, int stride)
+        : texels(texels), stride(stride), mixedRB(stride), mixedGA(stride) {}
+
+    void Draw(const RowSpan& span, int32_t stepU, uint32_t* out) {
+        if (span.first != first || span.last != last || span.u != startU)
+            MakeColumns(span, stepU);
+        MixRows(span.v);
+        int x = span.first;
+#if defined(__SSE2__)
+        if (!portableBlend) {
+            for (; x + 3 <= span.last; x += 4) {
+                const int i = x - first;
+                auto pairs = [&](const std::vector<uint32_t>& mixed, __m128i& left,
+                                 __m128i& right) {
+                    auto pair = [&](int k) {
+                        return _mm_loadl_epi64(
+                            reinterpret_cast<const __m128i*>(mixed.data() + column[i + k]));
+                    };
+                    const __m128i p01 = _mm_unpacklo_epi32(pair(0), pair(1));
+                    const __m128i p23 = _mm_unpacklo_epi32(pair(2), pair(3));
+                    left = _mm_unpacklo_epi64(p01, p23);
+                    right = _mm_unpackhi_epi64(p01, p23);
+                };
+                __m128i leftRB, rightRB, leftGA, rightGA;
+                pairs(mixedRB, leftRB, rightRB);
+                pairs(mixedGA, leftGA, rightGA);
+                // Mixed alpha is zero only where both texel rows are clear.
+                if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(leftGA, rightGA),
+                                                     _mm_setzero_si128())) == 0xFFFF) {
+                    continue;
+                }
+                const __m128i wl =
+                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(leftWeight.data() + i));
+                const __m128i wr =
+                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(rightWeight.data() + i));
+                const __m128i sumRB =
+                    _mm_add_epi16(_mm_mulhi_epu16(leftRB, wl), _mm_mulhi_epu16(rightRB, wr));
+                const __m128i sumGA =
+                    _mm_add_epi16(_mm_mulhi_epu16(leftGA, wl), _mm_mulhi_epu16(rightGA, wr));
+                __m128i* at = reinterpret_cast<__m128i*>(out + x);
+                _mm_storeu_si128(at, BlendSums(sumRB, sumGA, _mm_loadu_si128(at)));
+            }
+        }
+#endif
+        for (; x <= span.last; ++x)
+            out[x] = BlendPixel(x - first, out[x]);
+    }
+
+private:
+    // Per pixel of the span: the left texel column of its pair and the two
+    // weights times 256 (the left one at most 65535), in both 16-bit halves.
+    void MakeColumns(const RowSpan& span, int32_t stepU) {
+        first = span.first;
+        last = span.last;
+        startU = span.u;
+        const int count = last - first + 1;
+        column.resize(count);
+        leftWeight.resize(count);
+        rightWeight.resize(count);
+        lowColumn = stride;
+        highColumn = 0;
+        for (int i = 0; i < count; ++i) {
+            const int64_t u = int64_t(startU) + int64_t(i) * stepU;
+            const int c = static_cast<int>(u >> 16);
+            const uint32_t fx = static_cast<uint32_t>(u >> 8) & 0xFF;
+            column[i] = c;
+            leftWeight[i] = std::min<uint32_t>((256 - fx) << 8, 0xFFFF) * 0x10001u;
+            rightWeight[i] = (fx << 8) * 0x10001u;
+            lowColumn = std::min(lowColumn, c);
+            highColumn = std::max(highColumn, c + 1);
+        }
+    }
+
+    // The row's two texel rows mixed by the fraction of `v`, blue and red in
+    // one word, green and alpha in the other, each a sum times 256.
+    void MixRows(int32_t v) {
+        const uint32_t* upper = texels + static_cast<std::ptrdiff_t>(v >> 16) * stride;
+        const uint32_t* lower = upper + stride;
+        const uint32_t fy = (static_cast<uint32_t>(v) >> 8) & 0xFF;
+        int c = lowColumn;
+#if defined(__SSE2__)
+        if (!portableBlend) {
+            const __m128i keep = _mm_set1_epi16(static_cast<int16_t>(256 - fy));
+            const __m128i take = _mm_set1_epi16(static_cast<int16_t>(fy));
+            for (; c + 3 <= highColumn; c += 4) {
+                const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(upper + c));
+                const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lower + c));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(mixedRB.data() + c),
+                                 _mm_add_epi16(_mm_mullo_epi16(RedBlue(a), keep),
+                                               _mm_mullo_epi16(RedBlue(b), take)));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(mixedGA.data() + c),
+                                 _mm_add_epi16(_mm_mullo_epi16(GreenAlpha(a), keep),
+                                               _mm_mullo_epi16(GreenAlpha(b), take)));
+            }
+        }
+#endif
+        for (; c <= highColumn; ++c) {
+            const uint32_t a = upper[c];
+            const uint32_t b = lower[c];
+            // Two channels a word: each sum stays below 65536.
+            mixedRB[c] = (a & 0xFF00FF) * (256 - fy) + (b & 0xFF00FF) * fy;
+            mixedGA[c] = ((a >> 8) & 0xFF00FF) * (256 - fy) + ((b >> 8) & 0xFF00FF) * fy;
+        }
+    }
+
+    uint32_t BlendPixel(int i, uint32_t dst) const {
+        const int c = column[i];
+        const uint32_t wl = leftWeight[i] & 0xFFFF;
+        const uint32_t wr = rightWeight[i] & 0xFFFF;
+        auto mix = [&](const std::vector<uint32_t>& mixed, int half) {
+            const uint32_t left = (mixed[c] >> half) & 0xFFFF;
+            const uint32_t right = (mixed[c + 1] >> half) & 0xFFFF;
+            return ((left * wl) >> 16) + ((right * wr) >> 16);
+        };
+        if ((mixedGA[c] | mixedGA[c + 1]) == 0)
+            return dst;
+        return BlendSumsOne(mix(mixedRB, 0), mix(mixedGA, 0), mix(mixedRB, 16), mix(mixedGA, 16),
+                            dst);
+    }
+
+    const uint32_t* texels;
+    int stride;
+    std::vector<uint32_t> mixedRB;
+    std::vector<uint32_t> mixedGA;
+    std::vector<int32_t> column;
+    std::vector<uint32_t> leftWeight;
+    std::vector<uint32_t> rightWeight;
+    int first = 0;
+    int last = -1;
+    int32_t startU = 0;
+    int lowColumn = 0;
+    int highColumn = -1;
+};
 
 }  // namespace
 
@@ -292,6 +457,12 @@ void DrawMapped(const Picture& picture, const AffineMap& map, bool bilinear, uin
     const int32_t stepV = static_cast<int32_t>(RoundToInt(map.d * kOne));
     const double inverseU = stepU != 0 ? 1.0 / stepU : 0.0;
     const double inverseV = stepV != 0 ? 1.0 / stepV : 0.0;
+    // Scaled but not turned, and not so small that mixing every texel of a
+    // row costs more than it saves.
+    const bool alongRows = bilinear && stepV == 0 && std::abs(stepU) <= 2 * 65536;
+    std::optional<ScaledRows> scaledRows;
+    if (alongRows)
+        scaledRows.emplace(picture.texels, stride);
     for (int y = y0; y < y1; ++y) {
         const double cy = y + 0.5;
         // Positions of the row's first pixel; the others follow by steps.
@@ -318,8 +489,16 @@ void DrawMapped(const Picture& picture, const AffineMap& map, bool bilinear, uin
         span.u = static_cast<int32_t>(startU + (first - x0) * stepU);
         span.v = static_cast<int32_t>(startV + (first - x0) * stepV);
         uint32_t* out = frame + static_cast<size_t>(y) * frameWidth;
+        if (alongRows) {
+            scaledRows->Draw(span, stepU, out);
+            continue;
+        }
         if (bilinear) {
-            BilinearRow(picture.texels, stride, span, stepU, stepV, out);
+            if (stepV == 0) {
+                BilinearRow<false>(picture.texels, stride, span, stepU, stepV, out);
+            } else {
+                BilinearRow<true>(picture.texels, stride, span, stepU, stepV, out);
+            }
             continue;
         }
         int32_t u = span.u;

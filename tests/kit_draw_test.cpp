@@ -351,9 +351,10 @@ TEST_F(KitDraw, ScaledAndTurnedPicturesMatchAPlainBilinearReference) {
         double angle;
         bool mirror;
     };
-    const Case cases[] = {{0.37, 0.0, false}, {1.0, 0.7, false},   {2.5, -1.2, false},
-                          {3.35, 2.9, false}, {1.7, 0.0, true},    {0.8, 1.5708, false},
-                          {4.2, 0.31, true},  {4.45, -1.1, false}, {1.0, 2e-4, false}};
+    const Case cases[] = {{0.37, 0.0, false},   {3.35, 0.0, false}, {1.0, 0.7, false},
+                          {2.5, -1.2, false},   {3.35, 2.9, false}, {1.7, 0.0, true},
+                          {0.8, 1.5708, false}, {4.2, 0.31, true},  {4.45, -1.1, false},
+                          {1.0, 2e-4, false}};
     auto draw = [&](const Case& c, bool portable) {
         kit::UsePortableBlend(portable);
         DrawGraph(0, 0, under, FALSE);
