@@ -238,10 +238,9 @@ void BilinearRow(const uint32_t* texels, int stride, const RowSpan& span, int32_
     }
 #if defined(__SSE2__)
     // Block addresses are stepped in scalar registers, which keeps the
-    // vector units for the blend; the fractions only need the low 16 bits of
-    // each position, which wrap as the positions do.
-    // Positions are never negative on the span, and held in 64 bits the
-    // addresses need no widening.
+    // vector units for the blend; positions are never negative on the span,
+    // and held in 64 bits they need no widening. The fractions only need the
+    // low 16 bits of each position, which wrap as the positions do.
     std::ptrdiff_t u = span.u;
     std::ptrdiff_t v = span.v;
     const std::ptrdiff_t rowStride = stride;
