@@ -37,7 +37,7 @@ count_ctest build/ctest.log
 echo "== archive tests under sanitizers"
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DNIGHTGLAZE_SANITIZE=ON -DNIGHTGLAZE_BENCH=OFF -DNIGHTGLAZE_GAME_DATA=OFF >/dev/null || exit 1
-if cmake --build build-sanitize -j"$jobs" --target nightglaze_tests; then
+if cmake --build build-sanitize -j"$jobs" --target nightglaze_tests nightglaze-pack; then
   ctest --test-dir build-sanitize -j"$jobs" -R Archive --output-on-failure 2>&1 |
     tee build-sanitize/ctest.log
   count_ctest build-sanitize/ctest.log
