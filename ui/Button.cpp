@@ -9,11 +9,15 @@ bool Button::Contains(int px, int py) const {
     return x < px && px < x + width && y < py && py < y + height;
 }
 
-bool Button::Update(Mouse& mouse) {
+bool Button::CursorInside(Mouse& mouse) const {
     int px = 0;
     int py = 0;
     mouse.GetPoint(&px, &py);
-    if (Contains(px, py)) {
+    return Contains(px, py);
+}
+
+bool Button::Update(Mouse& mouse) {
+    if (CursorInside(mouse)) {
         hover.Draw();
         return true;
     }
@@ -22,19 +26,13 @@ bool Button::Update(Mouse& mouse) {
 }
 
 bool Button::IsClicked(Mouse& mouse) {
-    int px = 0;
-    int py = 0;
-    mouse.GetPoint(&px, &py);
-    if (!Contains(px, py)) return false;
+    if (!CursorInside(mouse)) return false;
     hover.Draw();
     return mouse.IsPressed(0);
 }
 
 bool Button::IsHeld(Mouse& mouse) {
-    int px = 0;
-    int py = 0;
-    mouse.GetPoint(&px, &py);
-    if (!Contains(px, py)) return false;
+    if (!CursorInside(mouse)) return false;
     hover.Draw();
     return mouse.IsDown(0);
 }

@@ -20,4 +20,8 @@ public:
     // made elsewhere is not consumed by a button it never touched.
     bool IsClicked(Mouse& mouse);
     bool IsHeld(Mouse& mouse);
+
+private:
+    // Reads the cursor now; every query asks the mouse afresh.
+    bool CursorInside(Mouse& mouse) const;
 };
