@@ -1,6 +1,8 @@
 #include "audio/Music.h"
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 
 #include "audio/MasterVolume.h"
 #include "platform/Kit.h"
@@ -14,20 +16,36 @@ Music::Music(const char* fileName) {
 
 Music::~Music() {
     volume_registry::Unregister(volume_registry::MusicSounds(), &handle);
-    if (handle >= 0) DeleteSoundMem(handle);
+    if (handle >= 0)
+        DeleteSoundMem(handle);
 }
 
-void Music::ApplyVolume() { ChangeVolumeSoundMem(GetMusicVolume(), handle); }
+void Music::ApplyVolume() {
+    ChangeVolumeSoundMem(GetMusicVolume(), handle);
+}
 
-void Music::Play() { PlaySoundMem(handle, DX_PLAYTYPE_LOOP, TRUE); }
+void Music::Play() {
+    PlaySoundMem(handle, DX_PLAYTYPE_LOOP, TRUE);
+}
 
-void Music::Stop() { StopSoundMem(handle); }
+void Music::Stop() {
+    StopSoundMem(handle);
+}
 
-int Music::IsPlaying() { return CheckSoundMem(handle); }
+int Music::IsPlaying() {
+    return CheckSoundMem(handle);
+}
 
 void Music::SetVolumePercent(int percent) {
     percent = std::clamp(percent, 0, 100);
-    ChangeVolumeSoundMem(static_cast<int>(GetMusicVolume() * percent * 0.01), handle);
+    // The master volume may start anywhere in the int range (it is read from
+    // the settings file unclamped), so the product is taken in double, where
+    // it cannot overflow, and the share is kept within the int range.
+    const double share = std::trunc(static_cast<double>(GetMusicVolume()) * percent * 0.01);
+    ChangeVolumeSoundMem(static_cast<int>(std::clamp(share, double(INT_MIN), double(INT_MAX))),
+                         handle);
 }
 
-void Music::Mute() { ChangeVolumeSoundMem(0, handle); }
+void Music::Mute() {
+    ChangeVolumeSoundMem(0, handle);
+}

@@ -1,5 +1,7 @@
 #include "settings/ConfigScene.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <optional>
 
 #include "app/Backdrop.h"
@@ -42,21 +44,25 @@ void StepVolumeButton(Button& button, int direction, int& volume, int textX, int
     if (!button.Update(mouse))
         return;
     DrawFormatString(textX, textY, white, "%d", volume);
-    auto limit = [direction](int value) {
+    // A volume from a hand-edited file may lie at the edge of the int range:
+    // the step is taken in 64 bits, and the bound it runs into brings it
+    // back, so it never wraps round to the other end.
+    auto step = [direction](int value, int amount) {
+        const int64_t moved = int64_t{value} + int64_t{direction} * amount;
         if (direction < 0)
-            return value < kMinVolume ? kMinVolume : value;
-        return value > kMaxVolume ? kMaxVolume : value;
+            return static_cast<int>(std::max<int64_t>(moved, kMinVolume));
+        return static_cast<int>(std::min<int64_t>(moved, kMaxVolume));
     };
     if (button.IsClicked(mouse)) {
-        volume = limit(volume + direction);
+        volume = step(volume, 1);
         repeat.timer = FrameTimer(kRepeatPeriod);
     }
     if (button.IsHeld(mouse)) {
         if (repeat.timer.IsDue()) {
-            volume += direction * (repeat.count < kSmallSteps ? kSmallStep : kBigStep);
+            volume = step(volume, repeat.count < kSmallSteps ? kSmallStep : kBigStep);
             ++repeat.count;
         }
-        volume = limit(volume);
+        volume = step(volume, 0);
     } else {
         repeat.count = 0;
     }

@@ -94,18 +94,30 @@ TEST_F(AudioTest, DestroyedObjectsLeaveTheRegisters) {
 }
 
 TEST_F(AudioTest, MusicSharesOfTheMasterVolume) {
-    SetMusicVolume(128);
     Music music("data\\theme.wav");
     struct Case {
+        const char* file;  // the master volume as start-up reads it, unclamped
         int percent;
         int applied;
-    } cases[] = {{50, 64}, {150, 128}, {100, 128}, {-10, 0}, {33, 42}, {0, 0}};
+    } cases[] = {{"bgm 128", 50, 64},
+                 {"bgm 128", 150, 128},
+                 {"bgm 128", 100, 128},
+                 {"bgm 128", -10, 0},
+                 {"bgm 128", 33, 42},
+                 {"bgm 128", 0, 0},
+                 // The product does not overflow at the ends of the int range.
+                 {"bgm 2147483647", 50, 1073741823},
+                 {"bgm 2147483647", 100, 2147483647},
+                 {"bgm -2147483648", 50, -1073741824},
+                 {"bgm -2147483648", 100, -2147483647 - 1}};
     for (const auto& c : cases) {
+        test::SetSaveFile(c.file);
         kit::ClearTrace();
         music.SetVolumePercent(c.percent);
         EXPECT_EQ(VolumeChanges(), (std::vector<std::pair<int, int>>{{c.applied, music.handle}}))
-            << c.percent;
+            << c.file << " " << c.percent;
     }
+    SetMusicVolume(128);
     kit::ClearTrace();
     music.Mute();
     EXPECT_EQ(VolumeChanges(), (std::vector<std::pair<int, int>>{{0, music.handle}}));

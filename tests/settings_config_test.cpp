@@ -158,12 +158,30 @@ TEST_F(ConfigTest, VolumesClampAtBothEnds) {
          {{1, 4}, {31, 0}}},
         // A value beyond the range from the file comes back at the click.
         {"plus from 300", "bgm 300\nse 64\ntips on\n", &Controls::musicPlus, true, 255, {{1, 255}}},
+        // At the ends of the int range a step must not wrap round to the
+        // other end: the click and the repeats stop at the bound.
+        {"plus from the largest int",
+         "bgm 2147483647\nse 64\ntips on\n",
+         &Controls::musicPlus,
+         true,
+         255,
+         {{1, 255}}},
+        {"minus from the smallest int",
+         "bgm 100\nse -2147483648\ntips on\n",
+         &Controls::effectMinus,
+         false,
+         0,
+         {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         test::SetSaveFile(c.file);
         const Visit visit = Hold(controls.*c.button, 100);
-        ExpectSteps(c.music ? visit.music : visit.effect, c.start, c.changes, 98);
+        const std::vector<int>& seen = c.music ? visit.music : visit.effect;
+        ExpectSteps(seen, c.start, c.changes, 98);
+        // What leaving stores is what was last applied.
+        EXPECT_EQ(SaveData::Instance().GetString(c.music ? "bgm" : "se"),
+                  std::to_string(seen.back()));
     }
 }
 
