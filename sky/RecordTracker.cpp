@@ -24,21 +24,31 @@ constexpr double kSideTolerance = 2500.0;
 
 }  // namespace
 
-RecordNotice::RecordNotice(const std::string& name)
-    : text(name), y(ScreenConfig::Instance().Height() - kStartAboveBottom) {
-    image = LoadGraph("data\\achivement.png", FALSE);
-    mask = LoadBlendGraph("data\\achivement.bmp");
-    textWidth = GetDrawStringWidth(text.c_str(), static_cast<int>(text.size()), FALSE);
-    int imageHeight = 0;
-    if (GetGraphSize(image, &imageWidth, &imageHeight) < 0)
-        imageWidth = 0;
-}
-
-RecordNotice::~RecordNotice() {
+RecordPlaque::~RecordPlaque() {
     if (image >= 0)
         DeleteGraph(image);
     if (mask >= 0)
         DeleteGraph(mask);
+}
+
+void RecordPlaque::Load() {
+    if (loaded)
+        return;
+    loaded = true;
+    image = LoadGraph("data\\achivement.png", FALSE);
+    mask = LoadBlendGraph("data\\achivement.bmp");
+    int height = 0;
+    if (GetGraphSize(image, &width, &height) < 0)
+        width = 0;
+}
+
+RecordNotice::RecordNotice(const std::string& name, const RecordPlaque& plaque)
+    : text(name),
+      y(ScreenConfig::Instance().Height() - kStartAboveBottom),
+      image(plaque.image),
+      mask(plaque.mask),
+      imageWidth(plaque.width) {
+    textWidth = GetDrawStringWidth(text.c_str(), static_cast<int>(text.size()), FALSE);
 }
 
 bool RecordNotice::Show() {
@@ -88,6 +98,13 @@ void RecordTracker::RunChecks() {
         (this->*check)();
 }
 
+// Every notice is drawn on the one plaque: a long game queues notices much
+// faster than they are shown, and the pictures are the same for all.
+void RecordTracker::Queue(const char* name) {
+    plaque.Load();
+    notices.emplace_back(name, plaque);
+}
+
 bool RecordTracker::CheckStraightLine() {
     const double a1 = std::atan2(holeY[0] - holeY[1], holeX[0] - holeX[1]);
     const double a2 = std::atan2(holeY[1] - holeY[2], holeX[1] - holeX[2]);
@@ -96,7 +113,7 @@ bool RecordTracker::CheckStraightLine() {
     const double turn = a1 - a2;
     if (!(-kLineTolerance < turn && turn < kLineTolerance))
         return false;
-    notices.emplace_back("ちょくせん");
+    Queue("ちょくせん");
     return true;
 }
 
@@ -113,6 +130,6 @@ bool RecordTracker::CheckEqualSides() {
         if (std::fabs(sides[i] - sides[j]) > kSideTolerance)
             return false;
     }
-    notices.emplace_back("しゅうちゅう");
+    Queue("しゅうちゅう");
     return true;
 }

@@ -13,8 +13,25 @@
 
 class Sight;
 
-// One record's notice. It loads its plaque and the plaque's wipe mask when
-// it is made and frees them when it goes.
+// The plaque and its wipe mask, loaded once, on the first notice, and shared
+// by every notice of the tracker that owns them.
+class RecordPlaque {
+public:
+    int image = -1;
+    int mask = -1;
+    int width = 0;
+    bool loaded = false;
+
+    RecordPlaque() = default;
+    ~RecordPlaque();
+    RecordPlaque(const RecordPlaque&) = delete;
+    RecordPlaque& operator=(const RecordPlaque&) = delete;
+
+    // Loads the pair unless it has been loaded already.
+    void Load();
+};
+
+// One record's notice, drawn on a plaque it borrows from its tracker.
 class RecordNotice {
 public:
     static constexpr int kHoldFrames = 60;
@@ -22,7 +39,7 @@ public:
     std::string text;
     int x = 20;
     int y = 0;
-    int image = -1;
+    int image = -1;  // borrowed: the plaque owns both
     int mask = -1;
     FrameTimer holdTimer{kHoldFrames};
     int fade = 255;  // the wipe's border level and the text's darkness: 255 hidden, 0 shown
@@ -30,10 +47,7 @@ public:
     int textWidth = 0;
     int imageWidth = 0;
 
-    explicit RecordNotice(const std::string& name);
-    ~RecordNotice();
-    RecordNotice(const RecordNotice&) = delete;
-    RecordNotice& operator=(const RecordNotice&) = delete;
+    RecordNotice(const std::string& name, const RecordPlaque& plaque);
 
     // Draws the notice for one frame and advances it; true once it has
     // wiped out completely.
@@ -50,6 +64,8 @@ public:
     int holeY[kSlots] = {};
     int holeDepth[kSlots] = {};
     std::array<RecordCheck, kChecks> checks{};
+    // Before the notices, so that it outlives every notice that borrows it.
+    RecordPlaque plaque;
     std::list<RecordNotice> notices;  // oldest first
 
     RecordTracker();
@@ -64,4 +80,7 @@ public:
     bool CheckEqualSides();
     // The free slots of the table.
     bool CheckNothing() { return false; }
+
+private:
+    void Queue(const char* name);
 };

@@ -82,7 +82,9 @@ TEST(Records, TableHasTwoRecordsAndEighteenEmptySlots) {
 
 TEST(Records, NoticeWipesInHoldsAndWipesOutIn112Draws) {
     test::HeadlessSession session;
-    RecordNotice notice("ちょくせん");
+    RecordPlaque plaque;
+    plaque.Load();
+    RecordNotice notice("ちょくせん", plaque);
     kit::ClearTrace();
     int draws = 1;
     while (!notice.Show())
@@ -120,16 +122,41 @@ TEST(Records, NoticeWipesInHoldsAndWipesOutIn112Draws) {
     EXPECT_EQ(plaques.back().args[1], 298);
 }
 
-TEST(Records, NoticesFreeTheirPicturesWhenTheyGo) {
+TEST(Records, AllNoticesShareOnePlaqueFreedWithTheTracker) {
     test::HeadlessSession session;
     const int images = kit::LiveImageCount();
+    kit::ClearTrace();
     {
         RecordTracker tracker;
-        tracker.RunChecks();  // all holes at 0: both records
-        ASSERT_EQ(tracker.notices.size(), 2u);
+        // No record met yet: nothing is loaded.
+        EXPECT_TRUE(test::TraceOf("LoadGraph").empty());
+        // Three wave ends with every hole at 0 meet both records each time,
+        // faster than the notices are shown.
+        for (int wave = 0; wave < 3; ++wave) {
+            tracker.RunChecks();
+            for (int frame = 0; frame < 30; ++frame)
+                tracker.notices.front().Show();
+        }
+        ASSERT_EQ(tracker.notices.size(), 6u);
+        EXPECT_EQ(test::TraceOf("LoadGraph").size(), 1u);
+        EXPECT_EQ(test::TraceOf("LoadBlendGraph").size(), 1u);
+        EXPECT_EQ(kit::LiveImageCount(), images + 2);
+        ASSERT_GE(tracker.plaque.image, 0);
+        ASSERT_GE(tracker.plaque.mask, 0);
+        for (const RecordNotice& notice : tracker.notices) {
+            EXPECT_EQ(notice.image, tracker.plaque.image);
+            EXPECT_EQ(notice.mask, tracker.plaque.mask);
+        }
+        // A notice that goes leaves the shared pair to the others.
         while (!tracker.notices.front().Show()) {
         }
         tracker.notices.pop_front();
+        EXPECT_EQ(kit::LiveImageCount(), images + 2);
+        kit::ClearTrace();
+        tracker.notices.front().Show();
+        const auto plaques = test::TraceOf("DrawBlendGraph");
+        ASSERT_EQ(plaques.size(), 1u);
+        EXPECT_EQ(plaques[0].args[2], tracker.plaque.image);
     }
     EXPECT_EQ(kit::LiveImageCount(), images);
 }
