@@ -48,7 +48,8 @@ struct AudioState {
     std::vector<Command> batch;
     std::deque<std::vector<Command>> backlog;
     uint64_t issued = 0;  // commands ever queued; the ring consumes them in order
-    // Freed handles wait here until the mixer has taken in their release.
+    // Freed handles wait here until the mixer has taken in their release and
+    // what they were playing has faded or rung out.
     std::vector<std::pair<uint64_t, std::unique_ptr<Channel>>> graveyard;
 
     // Headless frame rhythm and capture.
@@ -115,10 +116,15 @@ void Publish() {
     }
 }
 
-void CollectGraveyard() {
+// With `mixerGoing`, the mixer is about to be replaced, and a sound it has
+// taken the release of will not be heard again anyway.
+void CollectGraveyard(bool mixerGoing = false) {
     AudioState& s = State();
     const uint64_t consumed = s.ring.Consumed();
-    std::erase_if(s.graveyard, [consumed](const auto& entry) { return entry.first <= consumed; });
+    std::erase_if(s.graveyard, [consumed, mixerGoing](const auto& entry) {
+        return entry.first <= consumed &&
+               (mixerGoing || entry.second->drained.load(std::memory_order_acquire));
+    });
 }
 
 void CloseDevice() {
@@ -165,6 +171,7 @@ bool OpenDevice() {
     s.rate = have.freq;
     s.mixer->rate = have.freq;
     s.mixer->fadeFrames = std::max(1, have.freq * 128 / kDefaultRate);
+    s.mixer->ringOutFrames = have.freq * kRingOutMilliseconds / 1000;
     s.mode = Mode::Device;
     SDL_PauseAudioDevice(s.device, 0);
     return true;
@@ -207,7 +214,7 @@ void ForgetPlays() {
         Publish();
         RenderHere(nullptr, 0);
     } while (!s.backlog.empty());
-    CollectGraveyard();
+    CollectGraveyard(true);
     for (auto& [handle, channel] : State().channels) {
         for (int i = 0; i < channel->voiceCount; ++i) {
             Voice& voice = channel->voices[i];
@@ -395,7 +402,8 @@ int DeleteSoundMem(int handle) {
     command.op = Command::Release;
     command.channel = it->second.get();
     kit::audio::Queue(command);
-    // The mixer may still hold the sound until it has taken in the release.
+    // The mixer may still hold the sound until it has taken in the release
+    // and finished what it was playing.
     s.graveyard.emplace_back(s.issued, std::move(it->second));
     s.channels.erase(it);
     return 0;
@@ -432,6 +440,10 @@ void RenderAudio(int frames, std::vector<int16_t>& out) {
 
 int LiveSoundCount() {
     return static_cast<int>(audio::State().channels.size());
+}
+
+int FadingSoundCount() {
+    return static_cast<int>(audio::State().graveyard.size());
 }
 
 }  // namespace kit

@@ -51,6 +51,7 @@ void CommandRing::Reset() {
 Mixer::Mixer(int rate, CommandRing& ring)
     : rate(rate),
       fadeFrames(std::max(1, rate * 128 / 44100)),
+      ringOutFrames(rate * kRingOutMilliseconds / 1000),
       ring_(ring),
       accum_(kMaxBlockFrames * 2, 0.0f) {}
 
@@ -170,14 +171,42 @@ void Mixer::Apply(const Command& command) {
             break;
         }
         case Command::Release:
-            for (int i = 0; i < channel.voiceCount; ++i) {
-                Voice& voice = channel.voices[i];
-                voice.main.active = false;
-                voice.tail.active = false;
-                Unlink(voice);
-            }
+            Release(channel);
             break;
     }
+}
+
+void Mixer::Release(Channel& channel) {
+    channel.released = true;
+    for (int i = 0; i < channel.voiceCount; ++i) {
+        Voice& voice = channel.voices[i];
+        Cursor& main = voice.main;
+        if (main.active) {
+            const bool ringsOut = !main.loop && channel.data.frames - main.pos <= ringOutFrames;
+            if (!ringsOut) {
+                // As a stop: what sounds fades out; a play not yet heard
+                // never sounds.
+                if (!main.fresh) {
+                    voice.tail = main;
+                    FadeOut(voice.tail);
+                }
+                main.active = false;
+            }
+        }
+        // A fade under way (a stop or a restart) goes on to its end.
+        if (!voice.main.active && !voice.tail.active)
+            Unlink(voice);
+    }
+    MarkDrainedIfSilent(channel);
+}
+
+void Mixer::MarkDrainedIfSilent(Channel& channel) {
+    for (int i = 0; i < channel.voiceCount; ++i) {
+        if (channel.voices[i].linked)
+            return;
+    }
+    // The last touch: from here the game may free the channel.
+    channel.drained.store(true, std::memory_order_release);
 }
 
 void Mixer::MixBlock(float* accum, int frames) {
@@ -188,8 +217,12 @@ void Mixer::MixBlock(float* accum, int frames) {
             MixCursor(*voice, voice->tail, false, accum, frames);
         if (voice->main.active)
             MixCursor(*voice, voice->main, true, accum, frames);
-        if (!voice->main.active && !voice->tail.active)
+        if (!voice->main.active && !voice->tail.active) {
             Unlink(*voice);
+            // `next` is still linked, so it is not of a channel drained here.
+            if (voice->channel->released)
+                MarkDrainedIfSilent(*voice->channel);
+        }
         voice = next;
     }
 }

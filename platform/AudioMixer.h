@@ -34,6 +34,10 @@ void EndFrame();
 constexpr int kMaxBlockFrames = 512;
 // A volume change glides over this many samples, so it never clicks.
 constexpr int kVolumeRampFrames = kMaxBlockFrames;
+// A sound released while it plays once through rings out to its end when no
+// more than this much of it is left (a hover chime, a countdown tone); longer
+// and looped plays fade out as a stop does.
+constexpr int kRingOutMilliseconds = 1000;
 
 // Amplitude of a kit volume: 0 or less is silence, 255 or more is full, and
 // in between 10 * log10(v / 255) dB.
@@ -81,7 +85,11 @@ struct Voice {
 
 // A loaded sound handle. The game-side fields belong to the game thread, the
 // mixer-side fields to whoever runs the mixer; only the voices' endedSerial
-// is shared.
+// and `drained` are shared.
+//
+// A released handle is gone for the game at once, but what it was playing
+// finishes in the mixer, faded or rung out, never cut; the game frees the
+// channel once the mixer has taken in the release and reported it drained.
 struct Channel {
     SoundData data;
     int voiceCount = 0;
@@ -99,6 +107,11 @@ struct Channel {
     float gainTo = 1.0f;
     int64_t rampStart = 0;
     int64_t rampEnd = 0;
+    bool released = false;
+
+    // Written by the mixer when a released channel has nothing left sounding;
+    // the mixer never touches the channel after that.
+    std::atomic<bool> drained{false};
 
     explicit Channel(int buffers);
     float GainAt(int64_t clock) const;
@@ -156,6 +169,7 @@ public:
 
     int rate;
     int fadeFrames;     // start and stop ramps
+    int ringOutFrames;  // see kRingOutMilliseconds
     int64_t clock = 0;  // samples rendered so far
 
 private:
@@ -165,6 +179,8 @@ private:
     void Link(Voice& voice);
     void Unlink(Voice& voice);
     void FadeOut(Cursor& cursor) const;
+    void Release(Channel& channel);
+    static void MarkDrainedIfSilent(Channel& channel);
     static bool Heard(const Channel& channel);
 
     CommandRing& ring_;

@@ -63,6 +63,8 @@ int MakeMaskFromValues(const std::vector<uint8_t>& values, int width, int height
 std::string CurrentFontFile();
 int LiveImageCount();  // images alive now (leak checks across scene visits)
 int LiveSoundCount();  // sounds alive now
+// Released sounds whose last plays still fade or ring out in the mixer.
+int FadingSoundCount();
 
 // --- The trace --------------------------------------------------------------
 // One entry per kit call of interest: loads (op "LoadGraph", "LoadBlendGraph",

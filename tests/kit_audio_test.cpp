@@ -273,6 +273,56 @@ TEST_F(KitAudio, VolumeChangesStartsAndStopsAreRamped) {
     EXPECT_EQ(Left(stop + 600), 0);
 }
 
+TEST_F(KitAudio, ReleasedPlaysFadeOrRingOutButAreNeverCut) {
+    constexpr int kLevel = 16000;
+    // The steepest step of a stop's fade (128 samples at 44100 Hz), with a
+    // little room for rounding.
+    constexpr int kFadeSlope = kLevel / 128 + 2;
+    struct Case {
+        const char* name;
+        int length;  // samples of the sound
+        int type;
+        bool stopFirst;  // the owner stops it in the frame it goes
+        bool ringsOut;   // plays on to its end rather than fading
+    } cases[] = {
+        {"a loop fades as a stop", 400, DX_PLAYTYPE_LOOP, false, false},
+        {"a long one-shot fades as a stop", 88200, DX_PLAYTYPE_BACK, false, false},
+        {"a fade begun by a stop goes on", 400, DX_PLAYTYPE_LOOP, true, false},
+        {"a short one-shot rings out", 22050, DX_PLAYTYPE_BACK, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        kit::ClearCapturedAudio();
+        const int h = LoadSoundMem(Wav("dc.wav", Constant(c.length, kLevel)).c_str());
+        ASSERT_GT(h, 0);
+        PlaySoundMem(h, c.type);
+        Frames(2);
+        if (c.stopFirst)
+            StopSoundMem(h);
+        DeleteSoundMem(h);
+        // The handle is gone at once; only the mixer still sounds it.
+        EXPECT_EQ(CheckSoundMem(h), -1);
+        EXPECT_EQ(kit::LiveSoundCount(), 0);
+        Frames(36);
+
+        const int release = FrameStart(2);
+        int steepest = 0;
+        for (int i = 1; i < release + 1000; ++i)
+            steepest = std::max(steepest, std::abs(Left(i) - Left(i - 1)));
+        if (c.ringsOut) {
+            EXPECT_EQ(Left(release + 1000), kLevel);
+            EXPECT_EQ(Left(c.length - 10), kLevel);
+            EXPECT_EQ(Left(c.length + 10), 0);
+        } else {
+            EXPECT_LE(steepest, kFadeSlope);
+            EXPECT_EQ(Left(release + 600), 0);
+        }
+        // What the mixer held for the released sound is freed once it is
+        // silent.
+        EXPECT_EQ(kit::FadingSoundCount(), 0);
+    }
+}
+
 TEST_F(KitAudio, SoundsAreConvertedToTheMixersRateAndKeepTheirChannels) {
     // Half the rate: 1470 frames of file last 2940 samples of output.
     std::vector<int16_t> leftOnly;
@@ -400,6 +450,8 @@ TEST(KitAudioOnADevice, TheAudioThreadPlaysAndReportsBack) {
     EXPECT_EQ(CheckSoundMem(back), 0);
     EXPECT_EQ(CheckSoundMem(loop), 1);
     EXPECT_EQ(CheckSoundMem(freed), -1);
+    // The audio thread has finished the freed loop's fade and let it go.
+    EXPECT_EQ(kit::FadingSoundCount(), 0);
     StopSoundMem(loop);
     EXPECT_EQ(CheckSoundMem(loop), 0);
     kit::audio::EndFrame();
