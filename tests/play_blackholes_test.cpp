@@ -300,4 +300,117 @@ TEST_F(BlackHoleSetTest, CrossesPathMeasuresToTheUnboundedLine) {
     EXPECT_FALSE(set.CrossesPath(0, 138, 10, 138));
 }
 
+// ---- The holes' pictures ----------------------------------------------------
+
+// The handles of the holes drawn by one step of the set, in order.
+std::vector<int> HolePictures(BlackHoleSet& set, bool place = false, int x = 100, int y = 100,
+                              int depth = 0) {
+    kit::ClearTrace();
+    Step(set, place, x, y, depth);
+    std::vector<int> handles;
+    for (const auto& draw : test::TraceOf("DrawRotaGraph"))
+        handles.push_back(static_cast<int>(draw.args[4]));
+    return handles;
+}
+
+TEST_F(BlackHoleSetTest, UnarmedHolesBlinkEveryThirtyFramesStartingWithTheSecondPicture) {
+    BlackHoleSet set;
+    set.capacity = 5;  // three holes never arm it
+    ASSERT_GE(set.holeImage, 0);
+    ASSERT_GE(set.holeImage2, 0);
+    ASSERT_NE(set.holeImage, set.holeImage2);
+    // One hole placed in the first step, then two more later: all three show
+    // the picture of the moment, whenever they were placed.
+    std::vector<int> shown;
+    for (int frame = 1; frame <= 130; ++frame) {
+        const bool place = frame == 1 || frame == 40 || frame == 70;
+        const auto pictures = HolePictures(set, place, 100 + frame, 100, 20);
+        ASSERT_EQ(pictures.size(), frame < 40 ? 1u : frame < 70 ? 2u : 3u) << frame;
+        for (int handle : pictures)
+            ASSERT_EQ(handle, pictures[0]) << frame;
+        shown.push_back(pictures[0]);
+    }
+    ASSERT_EQ(set.placed, 3);
+    ASSERT_FALSE(set.slots[0].armed);
+    // The blink timer is tested after the pass and ticked then, so the second
+    // picture lasts the first 31 steps, then each picture 30.
+    for (int frame = 1; frame <= 130; ++frame) {
+        const int period = frame <= 31 ? 0 : (frame - 32) / 30 + 1;
+        EXPECT_EQ(shown[frame - 1], period % 2 == 0 ? set.holeImage2 : set.holeImage) << frame;
+    }
+}
+
+TEST_F(BlackHoleSetTest, ArmedHolesShowTheFirstPictureSteadily) {
+    BlackHoleSet set;
+    // Placed while the blink shows the second picture.
+    PlaceHoles(set, 3);
+    EXPECT_EQ(HolePictures(set)[0], set.holeImage);  // armed in this step
+    ASSERT_TRUE(set.IsArmed());
+    // Kept open by a pull every step for two full blink periods.
+    for (int frame = 0; frame < 70; ++frame) {
+        for (int slot = 0; slot < 3; ++slot) {
+            int x = 0, y = 0, depth = 50;
+            ASSERT_TRUE(set.PullStar(x, y, depth, slot));
+        }
+        EXPECT_EQ(HolePictures(set), (std::vector<int>(3, set.holeImage))) << frame;
+    }
+}
+
+TEST_F(BlackHoleSetTest, HolesAreDrawnCentredAtTheirDepthScale) {
+    BlackHoleSet set;
+    set.capacity = 5;
+    const int depths[] = {0, 1, 40, 99, 100};
+    for (int i = 0; i < 5; ++i)
+        Step(set, true, 100 + 50 * i, 80 + 10 * i, depths[i]);
+    kit::ClearTrace();
+    Step(set);
+    const auto draws = test::TraceOf("DrawRotaGraph");
+    ASSERT_EQ(draws.size(), 5u);
+    const double scales[] = {3.3833333333, 3.35, 2.05, 0.0833333333, 0.05};
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(depths[i]);
+        EXPECT_EQ(draws[i].args[0], 100 + 50 * i);  // the hole's place is the picture's centre
+        EXPECT_EQ(draws[i].args[1], 80 + 10 * i);
+        EXPECT_NEAR(draws[i].args[2], scales[i], 1e-9);
+        EXPECT_EQ(draws[i].args[3], 0.0);   // not turned
+        EXPECT_EQ(draws[i].args[5], TRUE);  // with transparency
+        EXPECT_EQ(draws[i].args[6], FALSE);
+    }
+}
+
+// The pass stops once more than capacity + 1 holes are drawn. It counts holes
+// drawn, not slots walked: closed slots in between do not count.
+TEST_F(BlackHoleSetTest, DrawStopsAfterCapacityPlusTwoHoles) {
+    struct Case {
+        int capacity;
+        std::vector<int> active;  // slots with an open, unarmed hole
+        std::vector<int> drawn;
+    };
+    const Case cases[] = {
+        {1, {0, 1, 2, 3, 4}, {0, 1, 2}},
+        {2, {0, 1, 2, 3, 4}, {0, 1, 2, 3}},
+        {3, {0, 1, 2, 3, 4}, {0, 1, 2, 3, 4}},
+        {1, {0, 2, 3, 4}, {0, 2, 3}},
+        {1, {1, 3, 4}, {1, 3, 4}},
+        {2, {1, 2, 3, 4}, {1, 2, 3, 4}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "capacity " << c.capacity << ", " << c.active.size() << " open");
+        BlackHoleSet set;
+        set.capacity = c.capacity;
+        for (int slot : c.active) {
+            set.slots[slot].active = true;
+            set.slots[slot].x = 10 * (slot + 1);
+            set.slots[slot].y = 50;
+        }
+        kit::ClearTrace();
+        Step(set);
+        std::vector<int> drawn;
+        for (const auto& draw : test::TraceOf("DrawRotaGraph"))
+            drawn.push_back(static_cast<int>(draw.args[0]) / 10 - 1);
+        EXPECT_EQ(drawn, c.drawn);
+    }
+}
+
 }  // namespace

@@ -3,6 +3,8 @@
 // (pause, game over, play again, the closing window).
 #include <gtest/gtest.h>
 
+#include <array>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -457,6 +459,133 @@ TEST(PlaySceneTest, ClosingWindowEndsPlayWithoutAnotherGame) {
         EXPECT_EQ(test::TraceOf("StopSoundMem").size(), 4u);
         test::SetSaveFile(nullptr);
     }
+}
+
+// ---- The game-over screen's buttons -----------------------------------------
+
+// Loses a game as the corner clicker does, then points at a button of the
+// game-over screen and clicks it once; closes the window a frame into a new
+// game, or when nothing happens for long.
+void ClickOnGameOver(CornerClicker& player, const Seen& seen, int x, int y) {
+    kit::SetFrameHook([&player, &seen, x, y](int frame) {
+        kit::ReleaseAllInput();
+        if (seen.gamesStarted > 1 || frame > 20000) {
+            kit::RequestClose();
+            return;
+        }
+        if (player.gameOver && frame > player.gameOverFlip) {
+            kit::SetMouse(x, y);
+            if (frame == player.gameOverFlip + 2)
+                kit::SetMouseButtons(MOUSE_INPUT_LEFT);
+            if (frame > player.gameOverFlip + 600)
+                kit::RequestClose();
+            return;
+        }
+        kit::SetMouse(0, 0);
+        if (frame % 2 == 0)
+            kit::SetMouseButtons(MOUSE_INPUT_LEFT);
+    });
+}
+
+TEST_F(PlayFrameTest, GameOverExitReturnsToTheTitleWithTheCursorShown) {
+    Seen seen;
+    CornerClicker player;
+    // Set up the watcher before the hook, which reads its flags.
+    const PlayWatcher watcher = player.Watcher(seen);
+    ClickOnGameOver(player, seen, 40, 410);  // the exit button's top left is (32, 400)
+    PlayScene(PlayMode::kEndless, watcher);
+    ASSERT_FALSE(kit::CloseRequested()) << "the exit did not end play";
+    EXPECT_EQ(player.games, 1);
+    EXPECT_EQ(seen.gamesStarted, 1);
+    EXPECT_EQ(Count("LoadSoundMem", "data\\fin.wav"), 1);
+    // Out through the dissolve, with the cursor left visible for the menu.
+    EXPECT_EQ(Count("LoadBlendGraph", "data\\blend.bmp"), 1);
+    EXPECT_TRUE(kit::CursorVisible());
+    const auto cursor = test::TraceOf("SetMouseDispFlag");
+    ASSERT_FALSE(cursor.empty());
+    EXPECT_EQ(cursor.back().args[0], TRUE);
+    EXPECT_EQ(kit::LiveImageCount(), 0);
+    EXPECT_EQ(kit::LiveSoundCount(), 0);
+}
+
+TEST_F(PlayFrameTest, GameOverPlayAgainStartsANewGameWithTheCursorHidden) {
+    Seen seen;
+    CornerClicker player;
+    const PlayWatcher watcher = player.Watcher(seen);
+    ClickOnGameOver(player, seen, 200, 240);  // the play-again button's top left is (192, 220)
+    PlayScene(PlayMode::kEndless, watcher);
+    EXPECT_EQ(player.games, 1);
+    ASSERT_EQ(seen.gamesStarted, 2);
+    EXPECT_EQ(Count("LoadSoundMem", "data\\fin.wav"), 1);
+    EXPECT_EQ(Count("LoadBlendGraph", "data\\blend.bmp"), 0);  // no dissolve
+    // The game-over screen showed the cursor; the new game hid it again.
+    const auto cursor = test::TraceOf("SetMouseDispFlag");
+    ASSERT_GE(cursor.size(), 2u);
+    EXPECT_EQ(cursor[cursor.size() - 2].args[0], TRUE);
+    EXPECT_EQ(cursor.back().args[0], FALSE);
+    EXPECT_FALSE(kit::CursorVisible());
+    // The first frame of the new game is a fresh one.
+    EXPECT_EQ(seen.outcomes.back(), FrameOutcome::kGoOn);
+    EXPECT_EQ(seen.stars.back(), 10u);
+    EXPECT_EQ(seen.scores.back(), 0);
+    EXPECT_EQ(seen.placed.back(), 0);
+}
+
+// ---- The configuration screen over the pause menu ----------------------------
+
+// While the configuration screen is open over the pause menu it applies the
+// music volume to every music, so all four layers sound at the full volume;
+// they stay so in the pause menu after it, and the next frame of play sets
+// layers 2 to 4 back to their levels.
+TEST_F(PlayFrameTest, ConfigurationFromThePauseMenuLiftsTheLayersUntilPlayResumes) {
+    std::array<int, 4> layers{};
+    std::vector<int> playFlips;
+    std::vector<std::array<int, 3>> levels;  // layers 2 to 4, per frame of play
+    const PlayWatcher watcher = [&](const PlayField& field, FrameOutcome) {
+        for (int i = 0; i < 4; ++i)
+            layers[i] = field.musicLayers[i]->handle;
+        playFlips.push_back(kit::FlipCount());
+    };
+    // Escape at 3 opens the pause menu; a click on its configuration button
+    // (top left (384, 220)) at 5 opens that screen, whose Escape at 9 closes
+    // it; the pause menu's own Escape at 12 resumes play.
+    test::RunScript({At(0, 600, 20), At(3, 600, 20, 0, {KEY_INPUT_ESCAPE}), At(4, 400, 240),
+                     At(5, 400, 240, MOUSE_INPUT_LEFT), At(6, 600, 20),
+                     At(9, 600, 20, 0, {KEY_INPUT_ESCAPE}), At(10, 600, 20),
+                     At(12, 600, 20, 0, {KEY_INPUT_ESCAPE}), At(13, 600, 20),
+                     At(15, 600, 20, 0, {}, true)});
+    PlayScene(PlayMode::kEndless, watcher);
+    ASSERT_EQ(Count("LoadGraph", "data\\bgm0.png"), 1) << "the configuration screen did not open";
+    // Frame 3 is finished, and flipped, when the pause menu returns at 12.
+    EXPECT_EQ(playFlips, (std::vector<int>{0, 1, 2, 12, 13, 14}));
+
+    // The volume each layer was last given, frame by frame.
+    std::map<int, std::array<int, 4>> byFrame;
+    std::array<int, 4> current{};
+    for (const auto& entry : kit::Trace()) {
+        if (entry.op != "ChangeVolumeSoundMem")
+            continue;
+        for (int i = 0; i < 4; ++i) {
+            if (entry.args[1] == layers[i]) {
+                current[i] = static_cast<int>(entry.args[0]);
+                byFrame[entry.frame] = current;
+            }
+        }
+    }
+    const std::array<int, 4> before = byFrame.at(2);
+    EXPECT_EQ(before[0], 200);
+    EXPECT_LT(before[3], 200);  // layer 4 never goes above 37 %
+    // The configuration screen's frames: every layer at the music volume.
+    for (int frame = 5; frame <= 9; ++frame) {
+        ASSERT_TRUE(byFrame.count(frame)) << frame;
+        EXPECT_EQ(byFrame[frame], (std::array<int, 4>{200, 200, 200, 200})) << frame;
+    }
+    // The pause menu after it changes nothing; play's next frame restores
+    // the levels of before, since no star moved.
+    for (int frame = 10; frame <= 12; ++frame)
+        EXPECT_FALSE(byFrame.count(frame)) << frame;
+    ASSERT_TRUE(byFrame.count(13));
+    EXPECT_EQ(byFrame[13], before);
 }
 
 }  // namespace

@@ -132,4 +132,28 @@ TEST(SwallowBurst, WaveEndingWhileSparksFlyThrowsNoMore) {
     EXPECT_EQ(wave.burst.sparks.size(), 10u);
 }
 
+// The stock is already back to three in the frame a five-hole wave ends; the
+// sparks of its fourth and fifth holes still fly from where those holes were.
+TEST(SwallowBurst, FiveHoleWaveThrowsFromItsFourthAndFifthHoles) {
+    test::HeadlessSession session;
+    Wave wave;
+    wave.holes.capacity = 5;
+    wave.holes.stockState = 1;
+    for (int i = 0; i < 5; ++i)
+        wave.Place(100 + 100 * i, 200);
+    wave.holes.slots[3].swallowed = 1;
+    wave.holes.slots[4].swallowed = 2;
+    wave.RunToWaveEnd();
+    ASSERT_EQ(wave.holes.capacity, 3);
+    wave.Frame(0, 0, false);
+    ASSERT_EQ(wave.burst.sparks.size(), 15u);
+    int fromFourth = 0;
+    for (const Spark& spark : wave.burst.sparks) {
+        EXPECT_EQ(spark.y, 200);
+        EXPECT_TRUE(spark.x == 400 || spark.x == 500) << spark.x;
+        fromFourth += spark.x == 400 ? 1 : 0;
+    }
+    EXPECT_EQ(fromFourth, 5);
+}
+
 }  // namespace

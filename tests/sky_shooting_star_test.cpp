@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "app/ScreenConfig.h"
@@ -280,6 +282,92 @@ TEST(ShootingStar, HoleAtDepthZeroCannotReachItButStaysOpen) {
     sky.Idle();
     EXPECT_FALSE(sky.holes.slots[0].active);
     EXPECT_EQ(sky.holes.capacity, 3);
+}
+
+// ---- The launch at a wave's end --------------------------------------------
+
+std::array<int, 4> PathOf(const ShootingStar& star) {
+    return {star.path[0], star.path[1], star.path[2], star.path[3]};
+}
+
+// What the random stream gives under `seed` (after one launch when
+// `launchFirst`): the one-in-ten draw, then, when that draw wins, the path of
+// the launch it makes, and the number that comes next.
+struct Stream {
+    int draw = 0;
+    std::array<int, 4> launchedPath{};
+    int after = 0;
+};
+
+Stream ModelStream(int64_t seed, bool launchFirst) {
+    test::HeadlessSession session(seed, false);
+    Sky sky;
+    if (launchFirst)
+        sky.star.Launch();
+    Stream stream;
+    stream.draw = GetRand(9);
+    if (stream.draw == 0) {
+        sky.star.Launch();
+        stream.launchedPath = PathOf(sky.star);
+    }
+    stream.after = GetRand(1000000);
+    return stream;
+}
+
+// Frames that are not a wave's end draw nothing; the wave's end draws once,
+// one chance in ten, and a draw that fails leaves an announced shooting star
+// as it was, and an idle one idle.
+TEST(ShootingStar, LaunchIsDrawnOnlyOnTheSpentFrame) {
+    for (const bool activeBefore : {true, false}) {
+        int launched = 0;
+        int failed = 0;
+        for (int64_t seed = 1; seed <= 40; ++seed) {
+            SCOPED_TRACE(testing::Message() << "seed " << seed << (activeBefore ? ", active" : ""));
+            const Stream stream = ModelStream(seed, activeBefore);
+            test::HeadlessSession session(seed, false);
+            Sky sky;
+            std::array<int, 4> path{};
+            if (activeBefore) {
+                sky.star.Launch();
+                path = PathOf(sky.star);
+                // Bound to a hole that is not armed yet: it neither flies nor
+                // is pulled, and stays bound while nothing launches anew.
+                sky.star.bound = true;
+                sky.star.holeIndex = 2;
+            }
+            for (int frame = 0; frame < 50; ++frame)
+                sky.Idle();
+            ASSERT_EQ(sky.star.active, activeBefore);
+
+            sky.holes.spent = true;
+            kit::ClearTrace();
+            sky.star.Update(sky.sight);
+            if (stream.draw == 0) {
+                ++launched;
+                EXPECT_TRUE(sky.star.active);
+                EXPECT_EQ(PathOf(sky.star), stream.launchedPath);
+                EXPECT_FALSE(sky.star.bound);
+                EXPECT_EQ(sky.star.holeIndex, 0);
+                EXPECT_EQ(sky.star.depth, 100.0);
+            } else {
+                ++failed;
+                EXPECT_EQ(sky.star.active, activeBefore);
+                if (activeBefore) {
+                    EXPECT_EQ(PathOf(sky.star), path);
+                    EXPECT_TRUE(sky.star.bound);
+                    EXPECT_EQ(sky.star.holeIndex, 2);
+                }
+            }
+            // Announced, not shown: the star itself is not drawn.
+            for (const auto& draw : test::TraceOf("DrawRotaGraph"))
+                EXPECT_NE(draw.args[4], sky.starImage);
+            // Fifty idle frames and the wave's end took from the stream just
+            // what the model took: the draw, and a launch when it won.
+            EXPECT_EQ(GetRand(1000000), stream.after);
+        }
+        EXPECT_GT(launched, 0);
+        EXPECT_GT(failed, 0);
+    }
 }
 
 }  // namespace

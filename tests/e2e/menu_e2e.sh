@@ -2,8 +2,11 @@
 # Drives the real game in a real X window on a private X server: the window
 # opens at 640x480 under the title "Nightglaze", a click on the configuration
 # button opens that screen, Escape leads back to the title menu, and Escape
-# there ends the program with exit code 0 and the default settings file.
-# Without a display the program gives up at once with -1.
+# there ends the program with exit code 0 and the default settings file. A
+# second run starts from settings of the player's own, with a key the game
+# does not know, and after the same visit of the configuration screen, where
+# nothing is changed, finds the file as it was. Without a display the program
+# gives up at once with -1.
 #
 # Usage: menu_e2e.sh <nightglaze executable> <game folder with data/>
 # Runs from a temporary copy of the game folder, so the real folder's
@@ -82,21 +85,6 @@ display_ready() { [ -s "$work/display" ]; }
 wait_until 10 display_ready || fail "the X server did not start"
 export DISPLAY=":$(head -n1 "$work/display")"
 
-# --- The game ------------------------------------------------------------------
-(cd "$work/game" && SDL_AUDIODRIVER=dummy exec ./nightglaze) >"$work/game.log" 2>&1 &
-game_pid=$!
-
-find_window() {
-    kill -0 "$game_pid" 2>/dev/null || fail "the game ended before its window opened"
-    wid=$(xdotool search --name '^Nightglaze$' 2>/dev/null | head -n1)
-    [ -n "$wid" ]
-}
-wait_until 20 find_window || fail "no window titled Nightglaze"
-
-[ "$(xdotool getwindowname "$wid")" = "Nightglaze" ] || fail "window title"
-eval "$(xdotool getwindowgeometry --shell "$wid")"
-[ "$WIDTH" = 640 ] && [ "$HEIGHT" = 480 ] || fail "window is ${WIDTH}x${HEIGHT}, not 640x480"
-
 # The share of pixels in a rectangle of the window that are clearly blue: the
 # buttons are navy and light blue, while the backdrop's trails are grey, so
 # this tells which screen is up whatever the sky does. In thousandths.
@@ -128,28 +116,63 @@ press_escape() {
     xdotool keyup Escape
 }
 
-wait_until 10 title_shown || fail "the title menu did not show"
+# --- The game ------------------------------------------------------------------
+# One run: the title menu, the configuration screen opened by a click and left
+# with Escape without touching anything, then Escape on the title menu. Checks
+# the exit code and that "savedata.txt" then holds `$1` exactly.
+run_game() {
+    local expected=$1
+    (cd "$work/game" && SDL_AUDIODRIVER=dummy exec ./nightglaze) >"$work/game.log" 2>&1 &
+    game_pid=$!
+    wid=""
+    wait_until 20 find_window || fail "no window titled Nightglaze"
 
-# The configuration button sits at (32, 340).
-click 100 360
-wait_until 10 config_shown || fail "the configuration screen did not open"
-xdotool mousemove --window "$wid" 600 20
+    [ "$(xdotool getwindowname "$wid")" = "Nightglaze" ] || fail "window title"
+    eval "$(xdotool getwindowgeometry --shell "$wid")"
+    [ "$WIDTH" = 640 ] && [ "$HEIGHT" = 480 ] || fail "window is ${WIDTH}x${HEIGHT}, not 640x480"
 
-press_escape
-wait_until 10 title_shown || fail "Escape did not lead back to the title menu"
+    wait_until 10 title_shown || fail "the title menu did not show"
 
-press_escape
+    # The configuration button sits at (32, 340).
+    click 100 360
+    wait_until 10 config_shown || fail "the configuration screen did not open"
+    xdotool mousemove --window "$wid" 600 20
+
+    press_escape
+    wait_until 10 title_shown || fail "Escape did not lead back to the title menu"
+
+    press_escape
+    wait_until 15 ended || fail "Escape on the title menu did not end the game"
+    wait "$game_pid"
+    local status=$?
+    game_pid=""
+    [ "$status" = 0 ] || fail "exit code $status"
+
+    local actual
+    actual=$(cat "$work/game/savedata.txt"; echo x)
+    [ "${actual%x}" = "$expected" ] || fail "savedata.txt holds: ${actual%x}"
+}
+
+find_window() {
+    kill -0 "$game_pid" 2>/dev/null || fail "the game ended before its window opened"
+    wid=$(xdotool search --name '^Nightglaze$' 2>/dev/null | head -n1)
+    [ -n "$wid" ]
+}
 ended() { ! kill -0 "$game_pid" 2>/dev/null; }
-wait_until 15 ended || fail "Escape on the title menu did not end the game"
-wait "$game_pid"
-status=$?
-game_pid=""
-[ "$status" = 0 ] || fail "exit code $status"
 
-expected=$'bgm 128\nse 64\ntips on\n'
-actual=$(cat "$work/game/savedata.txt"; echo x)
-[ "${actual%x}" = "$expected" ] || fail "savedata.txt holds: ${actual%x}"
+# No settings file: the defaults are written.
+run_game $'bgm 128\nse 64\ntips on\n'
 [ ! -e "$game_dir/savedata.txt" ] || [ "$game_dir/savedata.txt" -ot "$work/game/nightglaze" ] ||
     fail "the game folder's own savedata.txt was written"
+
+# The player's own settings, and a key the game does not know, come back as
+# they were: written in key order, which is the order they are in here. The
+# file is dated in the past first, to tell a rewrite from a save left out.
+own=$'alpha 1\nbgm 200\nse 10\ntips off\n'
+printf '%s' "$own" >"$work/game/savedata.txt"
+touch -d '2000-01-01' "$work/game/savedata.txt"
+touch -d '2001-01-01' "$work/stamp"
+run_game "$own"
+[ "$work/game/savedata.txt" -nt "$work/stamp" ] || fail "the settings were not saved again"
 
 echo "PASS"
