@@ -14,8 +14,8 @@ class FramePacer {
 public:
     FramePacer(uint64_t ticksPerSecond, int framesPerSecond);
 
-    // Decides from the times of a few presents made while nothing else ran
-    // whether the present waits for a retrace of the right rate.
+    // Decides from the times of a few presents made back to back whether the
+    // present waits for a retrace of the right rate.
     void Calibrate(const std::vector<uint64_t>& presentTimes);
     // The moment the coming present should be made, given the time now; a
     // moment not after `now` means "at once". Call once per frame.
@@ -24,6 +24,16 @@ public:
     // returned; in vsync mode they keep checking that the presents still come
     // at the frame rate.
     void Presented(uint64_t before, uint64_t after);
+
+    // Until Calibrate is called, the game's first presents are the
+    // measurement: they are made at once and timed, and after
+    // kMeasuredPresents of them (the first kSettlingPresents not counted) (or as soon as two in a
+    // row come back faster than the frame rate, so no retrace holds them) Calibrate decides.
+    static constexpr int kMeasuredPresents = 14;
+    // The first presents may return at once while the display's queue fills.
+    static constexpr int kSettlingPresents = 3;
+    bool measuring = true;
+    std::vector<uint64_t> measured;
 
     uint64_t ticksPerSecond = 0;
     uint64_t period = 0;
@@ -41,6 +51,9 @@ public:
     uint64_t lastPresent = 0;
     int fastFrames = 0;
     int slowFrames = 0;
+
+private:
+    void Measure(uint64_t presentTime);
 };
 
 }  // namespace kit

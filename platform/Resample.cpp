@@ -15,6 +15,7 @@ namespace kit {
 namespace {
 
 bool portableBlend = false;
+uint64_t mappedPixels = 0;
 
 // Blends premultiplied `src` over `dst`, two channels at a time, dividing by
 // 255 with rounding.
@@ -430,6 +431,10 @@ private:
 
 }  // namespace
 
+uint64_t MappedPixels() {
+    return mappedPixels;
+}
+
 void UsePortableBlend(bool portable) {
     portableBlend = portable;
 }
@@ -488,6 +493,7 @@ void DrawMapped(const Picture& picture, const AffineMap& map, bool bilinear, uin
         span.u = static_cast<int32_t>(startU + (first - x0) * stepU);
         span.v = static_cast<int32_t>(startV + (first - x0) * stepV);
         uint32_t* out = frame + static_cast<size_t>(y) * frameWidth;
+        mappedPixels += static_cast<uint64_t>(last - first + 1);
         if (alongRows) {
             scaledRows->Draw(span, stepU, out);
             continue;

@@ -39,6 +39,10 @@ struct Picture {
 void DrawMapped(const Picture& picture, const AffineMap& map, bool bilinear, uint32_t* frame,
                 int frameWidth, int x0, int y0, int x1, int y1);
 
+// Pixels the rows of DrawMapped have walked since the program started: the
+// covered area its cost is measured against.
+uint64_t MappedPixels();
+
 // Blends with the plain C++ arithmetic even where SSE2 is available, so that
 // the two can be checked against each other. Both give the same pixels.
 void UsePortableBlend(bool portable);
