@@ -130,7 +130,7 @@ void Print(int core, const char* key, const char* name, const std::vector<double
 
 // Every frame of the play benchmark on the core the process is pinned to.
 void PlayFrames(int core, int frames) {
-    std::vector<double> clear, play, playFewPulled, playNoStars, flip, overlay;
+    std::vector<double> clear, play, playNarrow, playFewPulled, playNoStars, flip, overlay;
     uint64_t noStarPixels = 0, starPixels = 0;
     {
         PlayField field(PlayMode::kEndless);
@@ -172,6 +172,20 @@ void PlayFrames(int core, int frames) {
             flip.push_back(CpuMicroseconds() - t);
         }
         starPixels = kit::MappedPixels() - before;
+        // The same frame with the four-pixel (SSE2) blend, for the gain of
+        // the eight-pixel one.
+        kit::UseWideBlend(false);
+        for (int i = 0; i < frames; ++i) {
+            if (i % 25 == 0)
+                Arrange(field, 1);
+            ProcessMessage();
+            ClearDrawScreen();
+            const double t = CpuMicroseconds();
+            field.Frame();
+            playNarrow.push_back(CpuMicroseconds() - t);
+            ScreenFlip();
+        }
+        kit::UseWideBlend(true);
 
         // The pause menu opened over that frame and closed by a fresh Escape
         // in its first frame, so only that frame runs, every button included.
@@ -191,6 +205,7 @@ void PlayFrames(int core, int frames) {
         }
     }
     Print(core, "play_all_pulled", "play frame, every star pulled", play);
+    Print(core, "play_all_pulled_sse2", "play frame, every star pulled, SSE2", playNarrow);
     Print(core, "play_fifth_pulled", "play frame, one star in five pulled", playFewPulled);
     Print(core, "play_no_star", "play frame, no star (holes, sparks)", playNoStars);
     Print(core, "overlay_first", "overlay first frame (pause menu)", overlay);

@@ -58,7 +58,7 @@ note "frames: play_bench on every core ($frames frames a figure)"
 "$build/bench/play_bench" "$frames" | tee -a "$results" >&2
 
 for layout in dat plain; do
-    note "start-up: $starts runs with ${layout/dat/data.dat}${layout/plain/ the plain files}"
+    note "start-up: $starts runs in the $layout folder"
     for ((i = 0; i < starts; ++i)); do
         run_game "$work/$layout" 20 "$work/start-$layout-$i.log"
     done

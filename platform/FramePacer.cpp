@@ -25,7 +25,10 @@ void FramePacer::Calibrate(const std::vector<uint64_t>& presentTimes) {
     // vsync. A 144 Hz display, presents that return at once, or a retrace
     // imitated with sleeps that run late, fall outside.
     vsyncPaced = median * 100 >= period * 97 && median * 100 <= period * 103;
-    retraceTooSlow = median * 100 > period * 103;
+    // A retrace that is not the frame rate's and not at least twice as fast
+    // (62.5 Hz, 50 Hz, a fake one) would make every deadline wait for it
+    // again, late by up to its period: the present must not wait for it.
+    retraceTooSlow = median * 100 > period * 103 || (!vsyncPaced && median * 2 > period);
 }
 
 uint64_t FramePacer::Deadline(uint64_t now) {

@@ -39,8 +39,9 @@ public:
     uint64_t period = 0;
     bool vsyncPaced = false;
     // The retrace comes less often than the frame rate asks (a 50 Hz display,
-    // or a retrace imitated with sleeps that run late): the present must not
-    // wait for it at all, or the game runs slow.
+    // or a retrace imitated with sleeps that run late), or a little more often
+    // (62.5 Hz): the present must not wait for it at all, or the game runs
+    // slow or unevenly.
     bool retraceTooSlow = false;
     uint64_t deadline = 0;
     bool started = false;

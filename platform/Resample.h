@@ -46,5 +46,8 @@ uint64_t MappedPixels();
 // Blends with the plain C++ arithmetic even where SSE2 is available, so that
 // the two can be checked against each other. Both give the same pixels.
 void UsePortableBlend(bool portable);
+// Blends eight pixels at a time with AVX2 where the processor has it (the
+// default); off, four at a time with SSE2. Both give the same pixels.
+void UseWideBlend(bool wide);
 
 }  // namespace kit

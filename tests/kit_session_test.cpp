@@ -518,6 +518,9 @@ TEST(KitFramePacer, VsyncTrustedOnlyAtSixtyHertz) {
     EXPECT_TRUE(pacer.retraceTooSlow);
     pacer.Calibrate(presents(30.0));
     EXPECT_FALSE(pacer.vsyncPaced);
+    pacer.Calibrate(presents(62.5));  // a little fast: waiting for it would beat
+    EXPECT_FALSE(pacer.vsyncPaced);
+    EXPECT_TRUE(pacer.retraceTooSlow);
     pacer.Calibrate(std::vector<uint64_t>(11, 5));  // presents that never wait
     EXPECT_FALSE(pacer.vsyncPaced);
 }
