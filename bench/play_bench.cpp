@@ -9,7 +9,15 @@
 // frame drawn so far. Beside them, the fixed work of every frame: clearing
 // the back buffer and flipping it.
 //
+// The title menu: its frames while the backdrop's trails are at their peak
+// (about 7,700 dots, just before the backdrop fades).
+// The star frame's cost per pixel it covers, beside the cost of only reading
+// and writing the same pixels (the memory-bandwidth bound): once with the
+// 640 x 480 frame in the cache, once streaming through a buffer far larger.
+//
+// Every figure is taken once on each core the process may run on, in one run.
 // Run from anywhere: play_bench [frames]
+#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,9 +27,12 @@
 #include <ctime>
 #include <vector>
 
+#include "app/Backdrop.h"
+#include "app/TitleMenu.h"
 #include "input/Key.h"
 #include "platform/Headless.h"
 #include "platform/Kit.h"
+#include "platform/Resample.h"
 #include "play/PauseMenu.h"
 #include "play/PlayScene.h"
 #include "settings/SaveData.h"
@@ -85,25 +96,45 @@ void Arrange(PlayField& field, int boundEvery, int starCount = 100) {
     field.burst.running = true;
 }
 
-}  // namespace
+void PinTo(int core) {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    CPU_SET(core, &set);
+    sched_setaffinity(0, sizeof set, &set);
+}
 
-int main(int argc, char** argv) {
-    const int frames = argc > 1 ? std::max(100, std::atoi(argv[1])) : 2000;
-    if (chdir(NIGHTGLAZE_GAME_DIR) != 0)
-        std::fprintf(stderr, "no game folder; data missing\n");
-    SaveData::Instance().SetTips(true);
-    kit::UseHeadless(true);
-    kit::SetRandomSeed(1);
-    DxLib_Init();
-    SetDrawScreen(DX_SCREEN_BACK);
-    SetDrawMode(DX_DRAWMODE_BILINEAR);
-    AddFontResourceExA("data\\cinecaption227.ttf", FR_PRIVATE, nullptr);
-    ChangeFont("しねきゃぷしょん", 0);
-    kit::SetMouse(300, 200);
+// Nanoseconds per pixel of reading and writing back `pixels` pixels, many
+// times over: the least a drawing that touches them can cost.
+double ReadWriteNsPerPixel(size_t pixels, int passes) {
+    std::vector<uint32_t> buffer(pixels, 0x102030u);
+    double best = 1e30;
+    for (int round = 0; round < 5; ++round) {
+        const double t = CpuMicroseconds();
+        for (int pass = 0; pass < passes; ++pass) {
+            uint32_t* p = buffer.data();
+            for (size_t i = 0; i < pixels; ++i)
+                p[i] = (p[i] >> 1) + 0x010101u;
+            asm volatile("" : : "r"(p) : "memory");
+        }
+        best = std::min(best, (CpuMicroseconds() - t) * 1000.0 / (double(pixels) * passes));
+    }
+    return best;
+}
 
-    std::vector<double> clear, play, playFewPulled, playNoStars, flip, overlay;
+void Print(int core, const char* key, const char* name, const std::vector<double>& samples) {
+    const Figures f = Summarise(samples);
+    std::printf("core %d  %-38s median %8.1f us   p99 %8.1f us   (%zu samples)\n", core, name,
+                f.median, f.p99, samples.size());
+    std::printf("RESULT %s_core%d %.1f %.1f\n", key, core, f.median, f.p99);
+}
+
+// Every frame of the play benchmark on the core the process is pinned to.
+void PlayFrames(int core, int frames) {
+    std::vector<double> clear, play, playNarrow, playFewPulled, playNoStars, flip, overlay;
+    uint64_t noStarPixels = 0, starPixels = 0;
     {
         PlayField field(PlayMode::kEndless);
+        uint64_t before = kit::MappedPixels();
         for (int i = 0; i < frames; ++i) {
             if (i % 25 == 0)
                 Arrange(field, 1, 0);
@@ -114,6 +145,7 @@ int main(int argc, char** argv) {
             playNoStars.push_back(CpuMicroseconds() - t);
             ScreenFlip();
         }
+        noStarPixels = kit::MappedPixels() - before;
         for (int i = 0; i < frames; ++i) {
             if (i % 25 == 0)
                 Arrange(field, 5);
@@ -124,6 +156,7 @@ int main(int argc, char** argv) {
             playFewPulled.push_back(CpuMicroseconds() - t);
             ScreenFlip();
         }
+        before = kit::MappedPixels();
         for (int i = 0; i < frames; ++i) {
             if (i % 25 == 0)
                 Arrange(field, 1);
@@ -138,6 +171,21 @@ int main(int argc, char** argv) {
             ScreenFlip();
             flip.push_back(CpuMicroseconds() - t);
         }
+        starPixels = kit::MappedPixels() - before;
+        // The same frame with the four-pixel (SSE2) blend, for the gain of
+        // the eight-pixel one.
+        kit::UseWideBlend(false);
+        for (int i = 0; i < frames; ++i) {
+            if (i % 25 == 0)
+                Arrange(field, 1);
+            ProcessMessage();
+            ClearDrawScreen();
+            const double t = CpuMicroseconds();
+            field.Frame();
+            playNarrow.push_back(CpuMicroseconds() - t);
+            ScreenFlip();
+        }
+        kit::UseWideBlend(true);
 
         // The pause menu opened over that frame and closed by a fresh Escape
         // in its first frame, so only that frame runs, every button included.
@@ -155,20 +203,84 @@ int main(int argc, char** argv) {
             kit::SetKey(KEY_INPUT_ESCAPE, false);
             ScreenFlip();
         }
-        std::printf("stars left at the end: %zu\n", field.stars.size());
+    }
+    Print(core, "play_all_pulled", "play frame, every star pulled", play);
+    Print(core, "play_all_pulled_sse2", "play frame, every star pulled, SSE2", playNarrow);
+    Print(core, "play_fifth_pulled", "play frame, one star in five pulled", playFewPulled);
+    Print(core, "play_no_star", "play frame, no star (holes, sparks)", playNoStars);
+    Print(core, "overlay_first", "overlay first frame (pause menu)", overlay);
+    Print(core, "clear", "fixed work: ClearDrawScreen", clear);
+    Print(core, "flip", "fixed work: ScreenFlip", flip);
+
+    // The stars' share of the frame against the pixels they alone cover.
+    const double pixels = double(starPixels - noStarPixels) / frames;
+    const double starUs = Summarise(play).median - Summarise(playNoStars).median;
+    const double nsPerPixel = starUs * 1000.0 / pixels;
+    const double cached = ReadWriteNsPerPixel(640 * 480, 20);
+    const double streamed = ReadWriteNsPerPixel(size_t(32) << 20, 2);
+    std::printf(
+        "core %d  stars cover %.0f pixels a frame: %.2f ns/pixel drawn; reading and "
+        "writing them: %.3f ns/pixel in cache, %.3f ns/pixel from memory\n",
+        core, pixels, nsPerPixel, cached, streamed);
+    std::printf("RESULT star_ns_per_pixel_core%d %.2f %.0f\n", core, nsPerPixel, pixels);
+    std::printf("RESULT bound_ns_per_pixel_core%d %.3f %.3f\n", core, cached, streamed);
+}
+
+// Title menu frames, each timed from one ProcessMessage to the next, with
+// the number of trail dots the backdrop held.
+void TitleFrames(int core) {
+    Backdrop backdrop;
+    std::vector<double> atPeak;
+    size_t peak = 0;
+    double last = -1;
+    const int start = kit::FlipCount();
+    kit::SetFrameHook([&](int frame) {
+        const double now = CpuMicroseconds();
+        const size_t dots = backdrop.trails.size();
+        peak = std::max(peak, dots);
+        if (last >= 0 && dots >= 7000)
+            atPeak.push_back(now - last);
+        last = now;
+        // Two rises of the backdrop, then Escape leaves the menu.
+        kit::SetKey(KEY_INPUT_ESCAPE, frame - start >= 2100);
+    });
+    TitleMenu(backdrop);
+    kit::SetFrameHook(nullptr);
+    kit::SetKey(KEY_INPUT_ESCAPE, false);
+    if (atPeak.empty())
+        atPeak.push_back(0);
+    Print(core, "title_peak", "title menu frame, 7,000+ trail dots", atPeak);
+    std::printf("core %d  most trail dots %zu\n", core, peak);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int frames = argc > 1 ? std::max(100, std::atoi(argv[1])) : 2000;
+    if (chdir(NIGHTGLAZE_GAME_DIR) != 0)
+        std::fprintf(stderr, "no game folder; data missing\n");
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    sched_getaffinity(0, sizeof allowed, &allowed);
+    std::printf("cores %ld online, %d allowed\n", sysconf(_SC_NPROCESSORS_ONLN),
+                CPU_COUNT(&allowed));
+    SaveData::Instance().SetTips(true);
+    kit::UseHeadless(true);
+    kit::SetRandomSeed(1);
+    DxLib_Init();
+    SetDrawScreen(DX_SCREEN_BACK);
+    SetDrawMode(DX_DRAWMODE_BILINEAR);
+    AddFontResourceExA("data\\cinecaption227.ttf", FR_PRIVATE, nullptr);
+    ChangeFont("しねきゃぷしょん", 0);
+    kit::SetMouse(300, 200);
+
+    for (int core = 0; core < CPU_SETSIZE; ++core) {
+        if (!CPU_ISSET(core, &allowed))
+            continue;
+        PinTo(core);
+        PlayFrames(core, frames);
+        TitleFrames(core);
     }
     DxLib_End();
-
-    const auto print = [](const char* name, const std::vector<double>& samples) {
-        const Figures f = Summarise(samples);
-        std::printf("%-34s median %8.1f us   p99 %8.1f us   (%zu samples)\n", name, f.median, f.p99,
-                    samples.size());
-    };
-    print("play frame, every star pulled", play);
-    print("play frame, one star in five pulled", playFewPulled);
-    print("play frame, no star (holes, sparks)", playNoStars);
-    print("overlay first frame (pause menu)", overlay);
-    print("fixed work: ClearDrawScreen", clear);
-    print("fixed work: ScreenFlip", flip);
     return 0;
 }

@@ -8,6 +8,9 @@ FramePacer::FramePacer(uint64_t ticks, int fps)
     : ticksPerSecond(ticks), period(ticks / static_cast<uint64_t>(fps > 0 ? fps : 60)) {}
 
 void FramePacer::Calibrate(const std::vector<uint64_t>& presentTimes) {
+    measuring = false;
+    measured.clear();
+    measured.shrink_to_fit();
     vsyncPaced = false;
     retraceTooSlow = false;
     if (presentTimes.size() < 3)
@@ -22,11 +25,14 @@ void FramePacer::Calibrate(const std::vector<uint64_t>& presentTimes) {
     // vsync. A 144 Hz display, presents that return at once, or a retrace
     // imitated with sleeps that run late, fall outside.
     vsyncPaced = median * 100 >= period * 97 && median * 100 <= period * 103;
-    retraceTooSlow = median * 100 > period * 103;
+    // A retrace that is not the frame rate's and not at least twice as fast
+    // (62.5 Hz, 50 Hz, a fake one) would make every deadline wait for it
+    // again, late by up to its period: the present must not wait for it.
+    retraceTooSlow = median * 100 > period * 103 || (!vsyncPaced && median * 2 > period);
 }
 
 uint64_t FramePacer::Deadline(uint64_t now) {
-    if (vsyncPaced) {
+    if (vsyncPaced || measuring) {
         deadline = now;
         return now;
     }
@@ -42,6 +48,11 @@ uint64_t FramePacer::Deadline(uint64_t now) {
 }
 
 void FramePacer::Presented(uint64_t before, uint64_t after) {
+    if (measuring) {
+        Measure(after);
+        lastPresent = after;
+        return;
+    }
     if (vsyncPaced && lastPresent != 0) {
         // Presents that keep coming faster than the frame rate mean the window
         // went to a faster display (or vsync was turned off under us); presents
@@ -61,6 +72,23 @@ void FramePacer::Presented(uint64_t before, uint64_t after) {
         }
     }
     lastPresent = after;
+}
+
+void FramePacer::Measure(uint64_t presentTime) {
+    measured.push_back(presentTime);
+    const size_t count = measured.size();
+    const auto fast = [&](size_t i) { return (measured[i] - measured[i - 1]) * 100 < period * 90; };
+    const bool noRetrace =
+        count >= size_t(kSettlingPresents) + 2 && fast(count - 1) && fast(count - 2);
+    if (!noRetrace && count < size_t(kMeasuredPresents))
+        return;
+    const std::vector<uint64_t> times(measured.begin() + kSettlingPresents, measured.end());
+    Calibrate(times);
+    if (!vsyncPaced) {
+        // The schedule starts at this present.
+        started = true;
+        deadline = presentTime;
+    }
 }
 
 }  // namespace kit

@@ -14,8 +14,8 @@ class FramePacer {
 public:
     FramePacer(uint64_t ticksPerSecond, int framesPerSecond);
 
-    // Decides from the times of a few presents made while nothing else ran
-    // whether the present waits for a retrace of the right rate.
+    // Decides from the times of a few presents made back to back whether the
+    // present waits for a retrace of the right rate.
     void Calibrate(const std::vector<uint64_t>& presentTimes);
     // The moment the coming present should be made, given the time now; a
     // moment not after `now` means "at once". Call once per frame.
@@ -25,12 +25,23 @@ public:
     // at the frame rate.
     void Presented(uint64_t before, uint64_t after);
 
+    // Until Calibrate is called, the game's first presents are the
+    // measurement: they are made at once and timed, and after
+    // kMeasuredPresents of them (the first kSettlingPresents not counted) (or as soon as two in a
+    // row come back faster than the frame rate, so no retrace holds them) Calibrate decides.
+    static constexpr int kMeasuredPresents = 14;
+    // The first presents may return at once while the display's queue fills.
+    static constexpr int kSettlingPresents = 3;
+    bool measuring = true;
+    std::vector<uint64_t> measured;
+
     uint64_t ticksPerSecond = 0;
     uint64_t period = 0;
     bool vsyncPaced = false;
     // The retrace comes less often than the frame rate asks (a 50 Hz display,
-    // or a retrace imitated with sleeps that run late): the present must not
-    // wait for it at all, or the game runs slow.
+    // or a retrace imitated with sleeps that run late), or a little more often
+    // (62.5 Hz): the present must not wait for it at all, or the game runs
+    // slow or unevenly.
     bool retraceTooSlow = false;
     uint64_t deadline = 0;
     bool started = false;
@@ -41,6 +52,9 @@ public:
     uint64_t lastPresent = 0;
     int fastFrames = 0;
     int slowFrames = 0;
+
+private:
+    void Measure(uint64_t presentTime);
 };
 
 }  // namespace kit

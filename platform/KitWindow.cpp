@@ -2,8 +2,6 @@
 
 #include <SDL.h>
 
-#include <vector>
-
 #include "platform/KeyMap.h"
 #include "platform/Kit.h"
 
@@ -70,18 +68,8 @@ std::unique_ptr<KitWindow> KitWindow::Open(const std::string& title, int frameW,
         return nullptr;
 
     // Whether the present waits for a 60 Hz retrace is measured, not taken
-    // from the refresh rate the display reports: a few black frames are shown
-    // back to back and timed.
-    std::vector<uint32_t> black(static_cast<size_t>(frameW) * frameH, 0);
-    std::vector<uint64_t> times;
-    for (int i = 0; i < 14; ++i) {
-        kw->Draw(black.data());
-        SDL_RenderPresent(kw->renderer);
-        if (i >= 3)
-            times.push_back(SDL_GetPerformanceCounter());
-    }
-    kw->pacer.Calibrate(times);
-    kw->FollowPacer();
+    // from the refresh rate the display reports: the pacer times the game's
+    // first presents (FramePacer::measuring), so no frame is spent on it here.
     return kw;
 }
 

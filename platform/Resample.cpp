@@ -9,12 +9,19 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define NIGHTGLAZE_WIDE_BLEND 1
+#endif
 
 namespace kit {
 
 namespace {
 
 bool portableBlend = false;
+// Eight pixels at a time with AVX2, where the processor has it.
+bool wideBlend = true;
+uint64_t mappedPixels = 0;
 
 // Blends premultiplied `src` over `dst`, two channels at a time, dividing by
 // 255 with rounding.
@@ -287,6 +294,149 @@ void BilinearRow(const uint32_t* texels, int stride, const RowSpan& span, int32_
 #endif
 }
 
+#if defined(NIGHTGLAZE_WIDE_BLEND)
+// The same row as BilinearRow, eight pixels at a time in 256-bit registers:
+// the very arithmetic of BlendFour, lane for lane, so the pixels are the
+// same. Chosen at run time; the last pixels of the row go to BilinearRow.
+#define NIGHTGLAZE_AVX2 __attribute__((target("avx2")))
+
+NIGHTGLAZE_AVX2 inline __m256i RedBlue8(__m256i pixels) {
+    return _mm256_and_si256(pixels, _mm256_set1_epi32(0x00FF00FF));
+}
+
+NIGHTGLAZE_AVX2 inline __m256i GreenAlpha8(__m256i pixels) {
+    return _mm256_srli_epi16(pixels, 8);
+}
+
+NIGHTGLAZE_AVX2 inline __m256i Mix8(__m256i t00, __m256i t10, __m256i t01, __m256i t11, __m256i w00,
+                                    __m256i w10, __m256i w01, __m256i w11) {
+    return _mm256_add_epi16(
+        _mm256_add_epi16(_mm256_mullo_epi16(t00, w00), _mm256_mullo_epi16(t10, w10)),
+        _mm256_add_epi16(_mm256_mullo_epi16(t01, w01), _mm256_mullo_epi16(t11, w11)));
+}
+
+NIGHTGLAZE_AVX2 inline __m256i OverPair8(__m256i sum, __m256i frame, __m256i clear) {
+    const __m256i under =
+        _mm256_mulhi_epu16(clear, _mm256_mullo_epi16(frame, _mm256_set1_epi16(257)));
+    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(sum, under), _mm256_set1_epi16(128)),
+                             8);
+}
+
+// The four corners of the 2 x 2 blocks of four pixels, as BlendFour gathers
+// them.
+inline void GatherFour(const uint32_t* const* corner, int stride, __m128i& t00, __m128i& t10,
+                       __m128i& t01, __m128i& t11) {
+    auto pair = [](const uint32_t* p) {
+        return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+    };
+    const __m128i upperLeft01 = _mm_unpacklo_epi32(pair(corner[0]), pair(corner[1]));
+    const __m128i upperLeft23 = _mm_unpacklo_epi32(pair(corner[2]), pair(corner[3]));
+    const __m128i lowerLeft01 =
+        _mm_unpacklo_epi32(pair(corner[0] + stride), pair(corner[1] + stride));
+    const __m128i lowerLeft23 =
+        _mm_unpacklo_epi32(pair(corner[2] + stride), pair(corner[3] + stride));
+    t00 = _mm_unpacklo_epi64(upperLeft01, upperLeft23);
+    t10 = _mm_unpackhi_epi64(upperLeft01, upperLeft23);
+    t01 = _mm_unpacklo_epi64(lowerLeft01, lowerLeft23);
+    t11 = _mm_unpackhi_epi64(lowerLeft01, lowerLeft23);
+}
+
+// Lane k holds the low half of start + k * step in both of its halves.
+NIGHTGLAZE_AVX2 inline __m256i Fractions8(std::ptrdiff_t start, int32_t step) {
+    int16_t halves[16];
+    for (int k = 0; k < 8; ++k)
+        halves[2 * k] = halves[2 * k + 1] = static_cast<int16_t>(start + k * step);
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(halves));
+}
+
+template <bool kTurned>
+NIGHTGLAZE_AVX2 void BilinearRowWide(const uint32_t* texels, int stride, const RowSpan& span,
+                                     int32_t stepU, int32_t stepV, uint32_t* out) {
+    int x = span.first;
+    const int last = span.last;
+    std::ptrdiff_t u = span.u;
+    std::ptrdiff_t v = span.v;
+    const std::ptrdiff_t rowStride = stride;
+    const uint32_t* const texelRow = texels + (v >> 16) * rowStride;
+    __m256i fractionU = Fractions8(u, stepU);
+    __m256i fractionV = Fractions8(v, stepV);
+    const __m256i stepU8 = _mm256_set1_epi16(static_cast<int16_t>(stepU * 8));
+    const __m256i stepV8 = _mm256_set1_epi16(static_cast<int16_t>(stepV * 8));
+    const uint32_t* corners[8];
+    for (; x + 7 <= last; x += 8) {
+        for (int k = 0; k < 8; ++k) {
+            if constexpr (kTurned) {
+                corners[k] = texels + (v >> 16) * rowStride + (u >> 16);
+                v += stepV;
+            } else {
+                corners[k] = texelRow + (u >> 16);
+            }
+            u += stepU;
+        }
+        __m128i a00, a10, a01, a11, b00, b10, b01, b11;
+        GatherFour(corners, stride, a00, a10, a01, a11);
+        GatherFour(corners + 4, stride, b00, b10, b01, b11);
+        const __m256i t00 = _mm256_set_m128i(b00, a00);
+        const __m256i t10 = _mm256_set_m128i(b10, a10);
+        const __m256i t01 = _mm256_set_m128i(b01, a01);
+        const __m256i t11 = _mm256_set_m128i(b11, a11);
+        const __m256i any = _mm256_or_si256(_mm256_or_si256(t00, t10), _mm256_or_si256(t01, t11));
+        if (!_mm256_testz_si256(any, any)) {
+            const __m256i fx = _mm256_srli_epi16(fractionU, 8);
+            const __m256i fy = _mm256_srli_epi16(fractionV, 8);
+            const __m256i w11 = _mm256_srli_epi16(
+                _mm256_add_epi16(_mm256_mullo_epi16(fx, fy), _mm256_set1_epi16(128)), 8);
+            const __m256i w10 = _mm256_sub_epi16(fx, w11);
+            const __m256i w01 = _mm256_sub_epi16(fy, w11);
+            const __m256i w00 = _mm256_sub_epi16(_mm256_sub_epi16(_mm256_set1_epi16(256), fx), w01);
+            const __m256i sumRB = Mix8(RedBlue8(t00), RedBlue8(t10), RedBlue8(t01), RedBlue8(t11),
+                                       w00, w10, w01, w11);
+            const __m256i sumGA = Mix8(GreenAlpha8(t00), GreenAlpha8(t10), GreenAlpha8(t01),
+                                       GreenAlpha8(t11), w00, w10, w01, w11);
+            constexpr int kHighHalves = (3 << 6) | (3 << 4) | (1 << 2) | 1;
+            const __m256i alpha =
+                _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(sumGA, kHighHalves), kHighHalves);
+            const __m256i clear =
+                _mm256_sub_epi16(_mm256_set1_epi16(static_cast<int16_t>(255 * 256)), alpha);
+            __m256i* at = reinterpret_cast<__m256i*>(out + x);
+            const __m256i dst = _mm256_loadu_si256(at);
+            const __m256i rb = OverPair8(sumRB, RedBlue8(dst), clear);
+            const __m256i ga = OverPair8(sumGA, GreenAlpha8(dst), clear);
+            _mm256_storeu_si256(at, _mm256_or_si256(rb, _mm256_slli_epi16(ga, 8)));
+        }
+        fractionU = _mm256_add_epi16(fractionU, stepU8);
+        if constexpr (kTurned)
+            fractionV = _mm256_add_epi16(fractionV, stepV8);
+    }
+    if (x > last)
+        return;
+    RowSpan rest;
+    rest.first = x;
+    rest.last = last;
+    rest.u = static_cast<int32_t>(u);
+    rest.v = static_cast<int32_t>(v);
+    BilinearRow<kTurned>(texels, stride, rest, stepU, stepV, out);
+}
+
+bool HasAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#endif
+
+// Picks the widest blend the processor and the settings allow.
+template <bool kTurned>
+void BilinearRowBest(const uint32_t* texels, int stride, const RowSpan& span, int32_t stepU,
+                     int32_t stepV, uint32_t* out) {
+#if defined(NIGHTGLAZE_WIDE_BLEND)
+    if (wideBlend && !portableBlend && HasAvx2()) {
+        BilinearRowWide<kTurned>(texels, stride, span, stepU, stepV, out);
+        return;
+    }
+#endif
+    BilinearRow<kTurned>(texels, stride, span, stepU, stepV, out);
+}
+
 // A picture scaled but not turned: every row of pixels runs along a row of
 // texels, so the two texel rows a pixel row reads are mixed once per texel
 // (exactly, as sums times 256), and each pixel then mixes two neighbours of
@@ -430,8 +580,16 @@ private:
 
 }  // namespace
 
+uint64_t MappedPixels() {
+    return mappedPixels;
+}
+
 void UsePortableBlend(bool portable) {
     portableBlend = portable;
+}
+
+void UseWideBlend(bool wide) {
+    wideBlend = wide;
 }
 
 void DrawMapped(const Picture& picture, const AffineMap& map, bool bilinear, uint32_t* frame,
@@ -488,15 +646,16 @@ void DrawMapped(const Picture& picture, const AffineMap& map, bool bilinear, uin
         span.u = static_cast<int32_t>(startU + (first - x0) * stepU);
         span.v = static_cast<int32_t>(startV + (first - x0) * stepV);
         uint32_t* out = frame + static_cast<size_t>(y) * frameWidth;
+        mappedPixels += static_cast<uint64_t>(last - first + 1);
         if (alongRows) {
             scaledRows->Draw(span, stepU, out);
             continue;
         }
         if (bilinear) {
             if (stepV == 0) {
-                BilinearRow<false>(picture.texels, stride, span, stepU, stepV, out);
+                BilinearRowBest<false>(picture.texels, stride, span, stepU, stepV, out);
             } else {
-                BilinearRow<true>(picture.texels, stride, span, stepU, stepV, out);
+                BilinearRowBest<true>(picture.texels, stride, span, stepU, stepV, out);
             }
             continue;
         }

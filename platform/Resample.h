@@ -39,8 +39,15 @@ struct Picture {
 void DrawMapped(const Picture& picture, const AffineMap& map, bool bilinear, uint32_t* frame,
                 int frameWidth, int x0, int y0, int x1, int y1);
 
+// Pixels the rows of DrawMapped have walked since the program started: the
+// covered area its cost is measured against.
+uint64_t MappedPixels();
+
 // Blends with the plain C++ arithmetic even where SSE2 is available, so that
 // the two can be checked against each other. Both give the same pixels.
 void UsePortableBlend(bool portable);
+// Blends eight pixels at a time with AVX2 where the processor has it (the
+// default); off, four at a time with SSE2. Both give the same pixels.
+void UseWideBlend(bool wide);
 
 }  // namespace kit

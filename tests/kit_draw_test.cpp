@@ -355,18 +355,23 @@ TEST_F(KitDraw, ScaledAndTurnedPicturesMatchAPlainBilinearReference) {
                           {2.5, -1.2, false},   {3.35, 2.9, false}, {1.7, 0.0, true},
                           {0.8, 1.5708, false}, {4.2, 0.31, true},  {4.45, -1.1, false},
                           {1.0, 2e-4, false}};
-    auto draw = [&](const Case& c, bool portable) {
-        kit::UsePortableBlend(portable);
+    // The blend: 0 the widest the processor has (AVX2 where present), 1 SSE2,
+    // 2 plain C++.
+    auto draw = [&](const Case& c, int blend) {
+        kit::UseWideBlend(blend == 0);
+        kit::UsePortableBlend(blend == 2);
         DrawGraph(0, 0, under, FALSE);
         DrawRotaGraph(201, 150, c.scale, c.angle, picture, TRUE, c.mirror);
         kit::UsePortableBlend(false);
+        kit::UseWideBlend(true);
         const uint32_t* frame = kit::FramePixels();
         return std::vector<uint32_t>(frame, frame + 640 * 480);
     };
     for (const Case& c : cases) {
-        const std::vector<uint32_t> drawn = draw(c, false);
-        // The plain C++ blend gives the very same pixels as the SSE2 one.
-        EXPECT_TRUE(draw(c, true) == drawn) << "scale " << c.scale << " angle " << c.angle;
+        const std::vector<uint32_t> drawn = draw(c, 0);
+        // The SSE2 and the plain C++ blends give the very same pixels.
+        EXPECT_TRUE(draw(c, 1) == drawn) << "scale " << c.scale << " angle " << c.angle;
+        EXPECT_TRUE(draw(c, 2) == drawn) << "scale " << c.scale << " angle " << c.angle;
         const std::vector<uint32_t> expected =
             ReferenceRotaGraph(backdrop, argb, w, h, 201, 150, c.scale, c.angle, c.mirror);
         int covered = 0;

@@ -518,6 +518,9 @@ TEST(KitFramePacer, VsyncTrustedOnlyAtSixtyHertz) {
     EXPECT_TRUE(pacer.retraceTooSlow);
     pacer.Calibrate(presents(30.0));
     EXPECT_FALSE(pacer.vsyncPaced);
+    pacer.Calibrate(presents(62.5));  // a little fast: waiting for it would beat
+    EXPECT_FALSE(pacer.vsyncPaced);
+    EXPECT_TRUE(pacer.retraceTooSlow);
     pacer.Calibrate(std::vector<uint64_t>(11, 5));  // presents that never wait
     EXPECT_FALSE(pacer.vsyncPaced);
 }
@@ -525,6 +528,7 @@ TEST(KitFramePacer, VsyncTrustedOnlyAtSixtyHertz) {
 TEST(KitFramePacer, DeadlinesAreAbsoluteAndForgetLongStalls) {
     const uint64_t second = 6000000;  // a period of exactly 100000 ticks
     kit::FramePacer pacer(second, 60);
+    pacer.Calibrate({});  // nothing measured: deadlines
     const uint64_t start = 1000000;
     EXPECT_EQ(pacer.Deadline(start), start);
     // Late by a little: the next deadline still keeps the grid.
@@ -535,6 +539,38 @@ TEST(KitFramePacer, DeadlinesAreAbsoluteAndForgetLongStalls) {
     const uint64_t late = start + 5000000;
     EXPECT_EQ(pacer.Deadline(late), late);
     EXPECT_EQ(pacer.Deadline(late + 10), late + 100000);
+}
+
+// The game's first presents are the measurement: made at once and timed,
+// with no black frames before them. A 60 Hz retrace is trusted after 14
+// presents; presents that come back at once end the measurement after two
+// fast intervals, and the deadlines take over from the last of them.
+TEST(KitFramePacer, FirstPresentsMeasureTheRetrace) {
+    const uint64_t second = 6000000;  // a period of 100000 ticks
+    struct Case {
+        uint64_t interval;
+        int presentsToDecide;
+        bool vsync;
+    };
+    for (const Case& c : {Case{100000, 14, true}, Case{99900, 14, true}, Case{1000, 5, false},
+                          Case{41667, 5, false}, Case{200000, 14, false}}) {
+        kit::FramePacer pacer(second, 60);
+        uint64_t now = 5000000;
+        int presents = 0;
+        while (pacer.measuring && presents < 100) {
+            EXPECT_EQ(pacer.Deadline(now), now) << c.interval;  // at once
+            now += c.interval;
+            pacer.Presented(now - 10, now);
+            ++presents;
+        }
+        EXPECT_EQ(presents, c.presentsToDecide) << c.interval;
+        EXPECT_EQ(pacer.vsyncPaced, c.vsync) << c.interval;
+        if (!c.vsync) {
+            EXPECT_EQ(pacer.Deadline(now + 10), now + 100000) << c.interval;
+        } else {
+            EXPECT_EQ(pacer.Deadline(now + 10), now + 10);
+        }
+    }
 }
 
 TEST(KitFramePacer, FastPresentsLeaveVsyncMode) {
