@@ -14,6 +14,7 @@
 #include "platform/AudioMixer.h"
 #include "platform/DataFile.h"
 #include "platform/Headless.h"
+#include "platform/KitTrace.h"
 #include "platform/Kit.h"
 
 namespace kit::audio {
@@ -413,10 +414,6 @@ const std::vector<int16_t>& CapturedAudio() {
 
 void ClearCapturedAudio() {
     audio::State().captured.clear();
-}
-
-int AudioSampleRate() {
-    return audio::State().rate;
 }
 
 void RenderAudio(int frames, std::vector<int16_t>& out) {

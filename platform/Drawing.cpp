@@ -8,6 +8,7 @@
 
 #include "platform/Blur.h"
 #include "platform/Headless.h"
+#include "platform/KitTrace.h"
 #include "platform/Kit.h"
 #include "platform/KitImage.h"
 #include "platform/KitState.h"

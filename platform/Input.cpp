@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/Headless.h"
+#include "platform/KitTrace.h"
 #include "platform/KeyMap.h"
 #include "platform/Kit.h"
 #include "platform/KitState.h"

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/Headless.h"
+#include "platform/KitTrace.h"
 #include "platform/Kit.h"
 #include "platform/KitState.h"
 #include "platform/TextRenderer.h"
