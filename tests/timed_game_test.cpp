@@ -267,7 +267,8 @@ TEST_F(TimedGameTest, WholeGameByAScriptedPlayer) {
         if (holes.IsSpent())
             ++summary["waves"];
         // A five-hole stock is given one frame after the wave that earned it.
-        if (holes.stockState == 1 && lastStockState != 1)
+        if (holes.stockState == BlackHoleSet::kBonusStock &&
+            lastStockState != BlackHoleSet::kBonusStock)
             ++summary["five_hole_waves"];
         lastStockState = holes.stockState;
         if (holes.bonus && !wasBonus)
