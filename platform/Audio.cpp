@@ -14,8 +14,8 @@
 #include "platform/AudioMixer.h"
 #include "platform/DataFile.h"
 #include "platform/Headless.h"
-#include "platform/KitTrace.h"
 #include "platform/Kit.h"
+#include "platform/KitTrace.h"
 
 namespace kit::audio {
 

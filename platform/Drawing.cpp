@@ -8,10 +8,10 @@
 
 #include "platform/Blur.h"
 #include "platform/Headless.h"
-#include "platform/KitTrace.h"
 #include "platform/Kit.h"
 #include "platform/KitImage.h"
 #include "platform/KitState.h"
+#include "platform/KitTrace.h"
 #include "platform/MaskRule.h"
 #include "platform/Resample.h"
 

@@ -6,10 +6,10 @@
 #include <cstring>
 
 #include "platform/Headless.h"
-#include "platform/KitTrace.h"
 #include "platform/KeyMap.h"
 #include "platform/Kit.h"
 #include "platform/KitState.h"
+#include "platform/KitTrace.h"
 #include "platform/KitWindow.h"
 
 namespace {

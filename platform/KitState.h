@@ -13,9 +13,9 @@
 
 #include "platform/Headless.h"
 #include "platform/Kit.h"
-#include "platform/KitTrace.h"
 #include "platform/KitImage.h"
 #include "platform/KitRandom.h"
+#include "platform/KitTrace.h"
 #include "platform/TapLatch.h"
 
 namespace kit {

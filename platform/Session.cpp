@@ -9,9 +9,9 @@
 
 #include "platform/AudioMixer.h"
 #include "platform/Headless.h"
-#include "platform/KitTrace.h"
 #include "platform/Kit.h"
 #include "platform/KitState.h"
+#include "platform/KitTrace.h"
 #include "platform/KitWindow.h"
 #include "platform/TextRenderer.h"
 

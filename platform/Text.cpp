@@ -6,9 +6,9 @@
 #include <string>
 
 #include "platform/Headless.h"
-#include "platform/KitTrace.h"
 #include "platform/Kit.h"
 #include "platform/KitState.h"
+#include "platform/KitTrace.h"
 #include "platform/TextRenderer.h"
 
 namespace {

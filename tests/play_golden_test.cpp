@@ -124,7 +124,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(GoldenGame{"endless_aimer.txt", 101, test::ScriptedPlayer::Style::kAimer, 15},
                       GoldenGame{"endless_aimer_cycling_stock.txt", 202,
                                  test::ScriptedPlayer::Style::kAimerCyclingStock, 24},
-                      GoldenGame{"endless_corner.txt", 303, test::ScriptedPlayer::Style::kCorner, 0}),
+                      GoldenGame{"endless_corner.txt", 303, test::ScriptedPlayer::Style::kCorner,
+                                 0}),
     [](const ::testing::TestParamInfo<GoldenGame>& info) {
         std::string name = info.param.file;
         return name.substr(0, name.find('.'));
