@@ -44,7 +44,8 @@ if [[ -z "$tidy" || -z "$base" || ! -f "$build_dir/compile_commands.json" ]]; th
 fi
 # Only sources the build compiles can be checked; a touched header is checked
 # through the sources that include it when they are touched too.
-mapfile -t touched < <(git diff --name-only --diff-filter=d "$base" -- '*.cpp' |
+# The fence's probes under cmake/boundary/ are meant not to compile.
+mapfile -t touched < <(git diff --name-only --diff-filter=d "$base" -- '*.cpp' ':!cmake/boundary' |
   while read -r file; do
     grep -q "\"file\": \"[^\"]*/$file\"" "$build_dir/compile_commands.json" && echo "$file"
   done)
