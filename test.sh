@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets everything up and runs every test: the unit and scene tests, the
-# whole-game replays, the end-to-end test in a real X window, the archive
+# whole-game replays, the end-to-end test in a real X window (all built with
+# warnings as errors), the style check (scripts/check-style.sh), the archive
 # tests again under AddressSanitizer and UndefinedBehaviorSanitizer, and a
 # short run of each fuzz target (FUZZ_SECONDS, 60 by default; 0 skips).
 set -uo pipefail
@@ -27,12 +28,19 @@ count_ctest() {
 }
 
 echo "== build"
-cmake -S . -B build -G Ninja -DNIGHTGLAZE_TESTS=ON -DNIGHTGLAZE_BENCH=ON >/dev/null || exit 1
+cmake -S . -B build -G Ninja -DNIGHTGLAZE_TESTS=ON -DNIGHTGLAZE_BENCH=ON -DNIGHTGLAZE_WERROR=ON >/dev/null || exit 1
 cmake --build build -j"$jobs" || exit 1
 
 echo "== tests"
 ctest --test-dir build -j"$jobs" --output-on-failure 2>&1 | tee build/ctest.log
 count_ctest build/ctest.log
+
+echo "== style"
+if scripts/check-style.sh build; then
+  passed=$((passed + 1))
+else
+  failed=$((failed + 1))
+fi
 
 echo "== archive tests under sanitizers"
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

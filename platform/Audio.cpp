@@ -15,6 +15,7 @@
 #include "platform/DataFile.h"
 #include "platform/Headless.h"
 #include "platform/Kit.h"
+#include "platform/KitTrace.h"
 
 namespace kit::audio {
 
@@ -421,10 +422,6 @@ const std::vector<int16_t>& CapturedAudio() {
 
 void ClearCapturedAudio() {
     audio::State().captured.clear();
-}
-
-int AudioSampleRate() {
-    return audio::State().rate;
 }
 
 void RenderAudio(int frames, std::vector<int16_t>& out) {

@@ -11,6 +11,7 @@
 #include "platform/Kit.h"
 #include "platform/KitImage.h"
 #include "platform/KitState.h"
+#include "platform/KitTrace.h"
 #include "platform/MaskRule.h"
 #include "platform/Resample.h"
 

@@ -11,16 +11,16 @@
 
 #include <cstdint>
 #include <functional>
-#include <initializer_list>
 #include <string>
 #include <vector>
+
+#include "platform/KitTrace.h"
 
 namespace kit {
 
 // Must be called before DxLib_Init. The seed also applies in windowed mode
 // (GetRand is seeded at DxLib_Init from it, or from the time when seed < 0).
 void UseHeadless(bool headless);
-bool IsHeadless();
 void SetRandomSeed(int64_t seed);
 
 // --- Scripted input (headless) -------------------------------------------
@@ -66,27 +66,6 @@ int LiveSoundCount();  // sounds alive now
 // Released sounds whose last plays still fade or ring out in the mixer.
 int FadingSoundCount();
 
-// --- The trace --------------------------------------------------------------
-// One entry per kit call of interest: loads (op "LoadGraph", "LoadBlendGraph",
-// "LoadSoundMem" with the file in text and the handle in args[0]), draws (op
-// is the function's name, args in call order, a string argument in text),
-// plays, stops and volume changes, MakeScreen, GetDrawScreenGraph,
-// GraphFilter, SetMouseDispFlag, SetMousePoint, ScreenFlip and
-// ClearDrawScreen. DrawPixel is traced too; tests that do not want it filter
-// it out.
-struct TraceEntry {
-    std::string op;
-    std::vector<double> args;
-    std::string text;
-    int frame = 0;  // FlipCount when the call was made
-};
-void EnableTrace(bool on);
-// Appends an entry when the trace is on. The kit's own operations call it; the
-// mixer traces its sound calls through it too.
-void TraceCall(const char* op, std::initializer_list<double> args, const char* text = "");
-void ClearTrace();
-const std::vector<TraceEntry>& Trace();
-
 // --- The mixer (headless) -----------------------------------------------------
 // In headless mode the mixer does not run by itself: each ScreenFlip renders
 // the audio of one frame (735 stereo samples at 44100 Hz, or 736 every third
@@ -95,7 +74,6 @@ const std::vector<TraceEntry>& Trace();
 void EnableAudioCapture(bool on);
 const std::vector<int16_t>& CapturedAudio();
 void ClearCapturedAudio();
-int AudioSampleRate();
 // Renders `frames` more stereo samples now, outside the frame rhythm.
 void RenderAudio(int frames, std::vector<int16_t>& out);
 

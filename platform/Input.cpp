@@ -9,6 +9,7 @@
 #include "platform/KeyMap.h"
 #include "platform/Kit.h"
 #include "platform/KitState.h"
+#include "platform/KitTrace.h"
 #include "platform/KitWindow.h"
 
 namespace {

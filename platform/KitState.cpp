@@ -9,7 +9,9 @@ KitState& KitState::Instance() {
     return state;
 }
 
+KitState::KitState() = default;
 KitState::~KitState() = default;
+KitState& KitState::operator=(KitState&&) noexcept = default;
 
 KitImage* KitState::Image(int handle) {
     auto found = images.find(handle);
@@ -32,6 +34,15 @@ void KitState::ReleaseSession() {
     frame.shrink_to_fit();
     frameCopy.clear();
     frameCopy.shrink_to_fit();
+}
+
+void KitState::ResetForTests() {
+    ReleaseSession();
+    KitState fresh;
+    fresh.headless = headless;
+    fresh.nextHandle = nextHandle;
+    fresh.random = random;
+    *this = std::move(fresh);
 }
 
 }  // namespace kit

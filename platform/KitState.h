@@ -1,6 +1,7 @@
 // Everything the kit keeps between calls: the stored set-up values, the
 // frame, the image handles, the scripted input, the clock and the trace. One
-// object for the whole process, reset by DxLib_End and ResetForTests.
+// object for the whole process, released by DxLib_End and reset by
+// ResetForTests.
 #pragma once
 
 #include <array>
@@ -14,6 +15,7 @@
 #include "platform/Kit.h"
 #include "platform/KitImage.h"
 #include "platform/KitRandom.h"
+#include "platform/KitTrace.h"
 #include "platform/TapLatch.h"
 
 namespace kit {
@@ -23,12 +25,21 @@ class KitWindow;
 class KitState {
 public:
     static KitState& Instance();
+    KitState();
     ~KitState();
+    KitState(const KitState&) = delete;
+    KitState& operator=(const KitState&) = delete;
+    KitState& operator=(KitState&&) noexcept;
 
     KitImage* Image(int handle);
     int AddImage(std::unique_ptr<KitImage> image);
     // Every handle and every window resource, gone; the stored set-up stays.
     void ReleaseSession();
+    // Back to the values written below, as before any set-up call, so that
+    // one test process can run several sessions. The headless choice stays
+    // (the process keeps running without a window), and so do the handle
+    // counter and the random stream, which the next DxLib_Init seeds anew.
+    void ResetForTests();
 
     // Stored before DxLib_Init.
     bool headless = false;

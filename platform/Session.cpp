@@ -11,6 +11,7 @@
 #include "platform/Headless.h"
 #include "platform/Kit.h"
 #include "platform/KitState.h"
+#include "platform/KitTrace.h"
 #include "platform/KitWindow.h"
 #include "platform/TextRenderer.h"
 
@@ -233,10 +234,6 @@ void UseHeadless(bool headless) {
         State().headless = headless;
 }
 
-bool IsHeadless() {
-    return State().headless;
-}
-
 void SetRandomSeed(int64_t seed) {
     State().seed = seed;
 }
@@ -257,58 +254,13 @@ int FlipCount() {
     return State().flips;
 }
 
-void EnableTrace(bool on) {
-    State().traceOn = on;
-}
-
-void ClearTrace() {
-    State().trace.clear();
-}
-
-const std::vector<TraceEntry>& Trace() {
-    return State().trace;
-}
-
-void TraceCall(const char* op, std::initializer_list<double> args, const char* text) {
-    KitState& s = State();
-    if (!s.traceOn)
-        return;
-    TraceEntry entry;
-    entry.op = op != nullptr ? op : "";
-    entry.args.assign(args.begin(), args.end());
-    entry.text = text != nullptr ? text : "";
-    entry.frame = s.flips;
-    s.trace.push_back(std::move(entry));
-}
-
 void ResetForTests() {
     KitState& s = State();
     if (s.initialised)
         DxLib_End();
     kit::audio::Shutdown();
     TextRenderer::Instance().Reset();
-    s.ReleaseSession();
-    // Back to the values before any set-up call; the headless choice stays, so
-    // that a test process keeps running without a window.
-    s.seed = -1;
-    s.title.clear();
-    s.iconId = -1;
-    s.frameWidth = 640;
-    s.frameHeight = 480;
-    s.windowed = true;
-    s.closeRequested = false;
-    s.flips = 0;
-    s.drawMode = DX_DRAWMODE_NEAREST;
-    s.frameHook = nullptr;
-    s.mouseX = 0;
-    s.mouseY = 0;
-    s.mouseButtons = 0;
-    s.keys.fill(0);
-    s.scriptedEvents.clear();
-    s.taps.BeginPump();
-    s.cursorVisible = true;
-    s.traceOn = false;
-    s.trace.clear();
+    s.ResetForTests();
 }
 
 }  // namespace kit

@@ -8,6 +8,7 @@
 #include "platform/Headless.h"
 #include "platform/Kit.h"
 #include "platform/KitState.h"
+#include "platform/KitTrace.h"
 #include "platform/TextRenderer.h"
 
 namespace {

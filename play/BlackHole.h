@@ -13,6 +13,8 @@ public:
     bool pulling = false;  // something was pulled toward it since the last wave step
     bool armed = false;    // its wave's stock is used up, so it pulls
     int swallowed = 0;     // objects captured since it was placed
-    Image image;
-    Image image2;
+    Image image;           // the armed picture, "data\blackhole.png"
+    Image image2;          // the unarmed picture, "data\blackhole2.png"
+
+    Image& Picture(bool armedLook) { return armedLook ? image : image2; }
 };

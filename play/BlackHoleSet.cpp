@@ -81,7 +81,7 @@ void BlackHoleSet::UpdateWave() {
         slot.pulling = false;
         if (slot.active)
             spent = false;
-        stockState = 2;
+        stockState = kArmedStock;
     }
     if (spent) {
         cursor = 0;
@@ -99,10 +99,10 @@ void BlackHoleSet::UpdateCapacity() {
             return;
         capacity = 5;
         bonus = false;
-        stockState = 1;
+        stockState = kBonusStock;
     } else if (spent) {
         capacity = 3;
-        stockState = 0;
+        stockState = kNormalStock;
     }
 }
 
@@ -118,11 +118,8 @@ void BlackHoleSet::Draw() {
         slot.image.SetPosition(slot.x, slot.y);
         slot.image2.SetPosition(slot.x, slot.y);
         const double scale = DepthScale(slot.depth);
-        if (slot.armed || blink) {
-            slot.image.DrawRotated(scale, 0.0);
-        } else {
-            slot.image2.DrawRotated(scale, 0.0);
-        }
+        // An unarmed hole blinks between its two pictures.
+        slot.Picture(slot.armed || blink).DrawRotated(scale, 0.0);
         ++drawn;
         if (drawn > capacity + 1)
             break;
@@ -232,7 +229,7 @@ void BlackHoleSet::GetHolePositions(int xs[kSlots], int ys[kSlots], int depths[k
     // wave ends; its fourth and fifth holes are still reported then, so that
     // their sparks fly from where they were.
     const bool largeWaveJustEnded = spent && endedWaveSlots > 3;
-    if (stockState == 0 && !largeWaveJustEnded) {
+    if (stockState == kNormalStock && !largeWaveJustEnded) {
         for (int i = 3; i < kSlots; ++i)
             xs[i] = ys[i] = depths[i] = 0;
     }

@@ -15,11 +15,17 @@
 class BlackHoleSet {
 public:
     static constexpr int kSlots = 5;
+    // The states of the stock, which the indicator and the hole positions
+    // read: the normal stock of three, the bonus stock of five, or a wave
+    // whose stock is used up and whose holes pull.
+    static constexpr int kNormalStock = 0;
+    static constexpr int kBonusStock = 1;
+    static constexpr int kArmedStock = 2;
 
     int aimX = 0;
     int aimY = 0;
     int aimDepth = 0;
-    int stockState = 0;  // 0 normal stock, 1 bonus stock, 2 the wave is armed
+    int stockState = kNormalStock;
     std::array<BlackHole, kSlots> slots;
     int cursor = 0;  // the slot the next placement uses
     int placed = 0;

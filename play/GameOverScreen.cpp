@@ -14,7 +14,7 @@ namespace {
 constexpr const char* kTitle = "おしまい!!";
 }
 
-int GameOverScreen(const ScoreBoard& scoreBoard) {
+OverlayAnswer GameOverScreen(const ScoreBoard& scoreBoard) {
     Mouse& mouse = Mouse::Instance();
     Key& key = Key::Instance();
     const int w = ScreenConfig::Instance().Width();
@@ -31,9 +31,9 @@ int GameOverScreen(const ScoreBoard& scoreBoard) {
         const OverlayChoice choice = overlay.Update(mouse);
         // The cursor stays visible for the title menu; a new game hides it.
         if (choice == OverlayChoice::kExit)
-            return 2;
+            return OverlayAnswer::kExit;
         if (choice == OverlayChoice::kGoOn)
-            return 0;
+            return OverlayAnswer::kPlayAgain;
         DrawString(w / 2 - halfWidth, third - 60, kTitle, white, 0);
         DrawFormatString(w / 2 - 70, third - 40, white, "score -> %d", scoreBoard.Total());
         DrawFormatString(w / 2 - 70, third - 20, white, "  num -> %d", scoreBoard.Swallowed());
@@ -42,5 +42,5 @@ int GameOverScreen(const ScoreBoard& scoreBoard) {
         ScreenFlip();
     }
     mouse.SetVisible(false);
-    return 0;
+    return OverlayAnswer::kPlayAgain;
 }

@@ -3,8 +3,10 @@
 // again, configure or leave.
 #pragma once
 
+#include "play/PauseMenu.h"
+
 class ScoreBoard;
 
-// 0 to play again (also on Escape and when the window is closing), 2 to leave
-// for the title menu.
-int GameOverScreen(const ScoreBoard& scoreBoard);
+// kPlayAgain (also on Escape and when the window is closing), or kExit to
+// leave for the title menu.
+OverlayAnswer GameOverScreen(const ScoreBoard& scoreBoard);

@@ -41,7 +41,7 @@ OverlayChoice PlayOverlay::Update(Mouse& mouse) {
     return OverlayChoice::kNone;
 }
 
-int PauseMenu() {
+OverlayAnswer PauseMenu() {
     Mouse& mouse = Mouse::Instance();
     Key& key = Key::Instance();
     mouse.SetVisible(true);
@@ -50,7 +50,7 @@ int PauseMenu() {
         const OverlayChoice choice = overlay.Update(mouse);
         // The cursor stays visible for the title menu.
         if (choice == OverlayChoice::kExit)
-            return 2;
+            return OverlayAnswer::kExit;
         if (choice == OverlayChoice::kGoOn)
             break;
         // The press of Escape that opened the menu was taken by play, so only
@@ -60,5 +60,5 @@ int PauseMenu() {
         ScreenFlip();
     }
     mouse.SetVisible(false);
-    return 0;
+    return OverlayAnswer::kGoOn;
 }

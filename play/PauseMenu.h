@@ -8,6 +8,11 @@
 
 class Mouse;
 
+// What the pause menu and the game-over screen answer the play scene. Going
+// on and playing again are the same answer: the play scene carries on, with
+// the game it has or with a new one.
+enum class OverlayAnswer { kGoOn = 0, kPlayAgain = 0, kExit = 2 };
+
 // What an overlay's buttons came to in one frame.
 enum class OverlayChoice { kNone, kGoOn, kExit };
 
@@ -29,6 +34,6 @@ public:
     OverlayChoice Update(Mouse& mouse);
 };
 
-// 0 to go on with play (also when the window is closing), 2 to leave for the
-// title menu.
-int PauseMenu();
+// kGoOn to go on with play (also when the window is closing), kExit to leave
+// for the title menu.
+OverlayAnswer PauseMenu();

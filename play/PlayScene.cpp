@@ -166,7 +166,7 @@ FrameOutcome PlayField::Frame() {
     // Not flipped: the game-over screen captures this frame.
     if (reached)
         return FrameOutcome::kGameOver;
-    if (key.IsPressed(KEY_INPUT_ESCAPE) && PauseMenu() == 2)
+    if (key.IsPressed(KEY_INPUT_ESCAPE) && PauseMenu() == OverlayAnswer::kExit)
         return FrameOutcome::kLeave;
     return FrameOutcome::kGoOn;
 }
@@ -175,7 +175,8 @@ void PlayScene(PlayMode mode, const PlayWatcher& watcher) {
     if (mode == PlayMode::kTimed)
         Mouse::Instance().SetPoint(Width() / 2, Height() / 2);
     for (;;) {
-        int result = 0;
+        bool gameOver = false;
+        OverlayAnswer answer = OverlayAnswer::kGoOn;
         {
             PlayField field(mode);
             for (;;) {
@@ -186,22 +187,22 @@ void PlayScene(PlayMode mode, const PlayWatcher& watcher) {
                 if (watcher)
                     watcher(field, outcome);
                 if (outcome == FrameOutcome::kGameOver) {
-                    result = 1;
+                    gameOver = true;
                     break;
                 }
                 if (outcome == FrameOutcome::kLeave) {
-                    result = 2;
+                    answer = OverlayAnswer::kExit;
                     break;
                 }
                 ScreenFlip();
             }
             field.StopMusic();
-            if (result == 1)
-                result = GameOverScreen(field.scoreBoard);
+            if (gameOver)
+                answer = GameOverScreen(field.scoreBoard);
         }
-        // A closing window answers every overlay with 0; it must not start
-        // another game.
-        if (result != 0 || ProcessMessage() != 0)
+        // A closing window answers every overlay with kGoOn; it must not
+        // start another game.
+        if (answer != OverlayAnswer::kPlayAgain || ProcessMessage() != 0)
             return;
     }
 }

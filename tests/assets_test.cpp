@@ -497,6 +497,19 @@ std::set<std::string> GameTexts() {
     return texts;
 }
 
+// The lines of tools/assets/texts.txt, the texts the font is made for;
+// lines starting with '#' are comments.
+std::vector<std::string> FontTexts() {
+    std::vector<std::string> texts;
+    std::ifstream in(std::filesystem::path(NIGHTGLAZE_SOURCE_DIR) / "tools/assets/texts.txt");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line[0] != '#')
+            texts.push_back(line);
+    }
+    return texts;
+}
+
 TEST(AssetFont, FaceAndCoverage) {
     const std::string query =
         RunCommand("fc-query -f '%{family}\\n%{charset}\\n' data/cinecaption227.ttf 2>/dev/null");
@@ -523,32 +536,13 @@ TEST(AssetFont, FaceAndCoverage) {
         at = end + 1;
     }
 
-    std::vector<std::string> texts = {
-        "こんばんは。ここには\"ちっぷす\"が流れます。不要な時はオプションから消してください。",
-        "いい夜ですね。",
-        "星空はきれいですね。",
-        "そろそろお休みになりませんか？",
-        "るるるるる～。",
-        "星は近づいてきます。ぶつかられたらおしまいです。",
-        "右クリックをおしっぱなすと遠くを狙えます。",
-        "ぴよぴよ。",
-        "左クリックで\"ぶらっくほーる\"を配置できます。いっぱい配置すると吸います。",
-        "照準が青くなるとなにかしらの星が吸いこめます。",
-        "線がちかちかしたら流れ星が降ってきます。つかまえるといいことがあります。",
-        "ぴよ？",
-        "ゲームは一日1時間!!",
-        "一定の条件を満たすと\"れこーど\"が表示されます。",
-        "おしまい!!",
-        "じゅんび??",
-        "はじめ!!",
-        "ちょくせん",
-        "しゅうちゅう",
-        "☆☆☆☆☆",
-        "★",
-        "%d：%02d",
-        "Tips：%s"};
+    // The font is cut down to the texts listed for it; every text of the
+    // sources must be among them, and every listed text must be covered.
+    std::vector<std::string> texts = FontTexts();
+    ASSERT_FALSE(texts.empty()) << "no texts in tools/assets/texts.txt";
+    const std::set<std::string> listed(texts.begin(), texts.end());
     for (const std::string& text : GameTexts())
-        texts.push_back(text);
+        EXPECT_TRUE(listed.count(text)) << "\"" << text << "\" is not in tools/assets/texts.txt";
     std::string ascii;
     for (char c = 0x20; c < 0x7F; ++c)
         ascii += c;

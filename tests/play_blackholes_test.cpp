@@ -115,7 +115,7 @@ TEST_F(BlackHoleSetTest, WaveWithNothingBoundArmsThenClosesThenIsSpentOneFrame) 
     Step(set);  // arming: every hole survives its first armed step
     EXPECT_TRUE(set.IsArmed());
     EXPECT_FALSE(set.IsSpent());
-    EXPECT_EQ(set.stockState, 2);
+    EXPECT_EQ(set.stockState, BlackHoleSet::kArmedStock);
     for (int i = 0; i < 3; ++i) {
         EXPECT_TRUE(set.slots[i].active);
         EXPECT_TRUE(set.slots[i].armed);
@@ -126,7 +126,7 @@ TEST_F(BlackHoleSetTest, WaveWithNothingBoundArmsThenClosesThenIsSpentOneFrame) 
     EXPECT_EQ(set.placed, 0);
     EXPECT_EQ(set.cursor, 0);
     EXPECT_EQ(set.capacity, 3);
-    EXPECT_EQ(set.stockState, 0);
+    EXPECT_EQ(set.stockState, BlackHoleSet::kNormalStock);
     for (int i = 0; i < 3; ++i)
         EXPECT_FALSE(set.slots[i].active);
 
@@ -216,7 +216,7 @@ TEST_F(BlackHoleSetTest, CaughtShootingStarGivesFiveHolesOneFrameAfterTheWaveEnd
     EXPECT_EQ(set.capacity, 3);  // the refill waits a frame
     Step(set);
     EXPECT_EQ(set.capacity, 5);
-    EXPECT_EQ(set.stockState, 1);
+    EXPECT_EQ(set.stockState, BlackHoleSet::kBonusStock);
     EXPECT_FALSE(set.bonus);
 }
 
@@ -225,7 +225,7 @@ TEST_F(BlackHoleSetTest, CaughtShootingStarGivesFiveHolesOneFrameAfterTheWaveEnd
 TEST_F(BlackHoleSetTest, TallyCountsTheHolesOfTheWaveThatEnded) {
     BlackHoleSet set;
     set.capacity = 5;
-    set.stockState = 1;
+    set.stockState = BlackHoleSet::kBonusStock;
     PlaceHoles(set, 5);
     Step(set);  // armed
     // One swallow in slot 1, two in slot 3, one in slot 4.

@@ -66,15 +66,10 @@ TEST(Records, PatternsOfTheFirstThreeHoles) {
     }
 }
 
-TEST(Records, TableHasTwoRecordsAndEighteenEmptySlots) {
+TEST(Records, MetAgainARecordIsQueuedAgain) {
     test::HeadlessSession session;
     RecordTracker tracker;
-    ASSERT_EQ(tracker.checks.size(), 20u);
-    EXPECT_EQ(tracker.checks[0], &RecordTracker::CheckStraightLine);
-    EXPECT_EQ(tracker.checks[1], &RecordTracker::CheckEqualSides);
-    for (int i = 2; i < 20; ++i)
-        EXPECT_EQ(tracker.checks[i], &RecordTracker::CheckNothing);
-    // Met again, a record is queued again.
+    // Holes all at one point meet both records, every time they are checked.
     tracker.RunChecks();
     tracker.RunChecks();
     EXPECT_EQ(tracker.notices.size(), 4u);

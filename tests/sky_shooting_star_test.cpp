@@ -206,7 +206,7 @@ TEST(ShootingStar, BoundWithinReachItIsPulledSwallowedAndGrantsFiveHoles) {
         ++waited;
     }
     EXPECT_EQ(sky.holes.capacity, 5);
-    EXPECT_EQ(sky.holes.stockState, 1);
+    EXPECT_EQ(sky.holes.stockState, BlackHoleSet::kBonusStock);
 }
 
 TEST(ShootingStar, UnboundItFliesThroughAndGoesSilently) {

@@ -1,13 +1,9 @@
 // The timed game played headless, frame by frame, through the play scene.
 //
 // The whole-game test compares its end summary with tests/golden/
-// timed_game.txt exactly. After a deliberate change of the game's rules, run
-// it once with NIGHTGLAZE_UPDATE_GOLDEN=1 to write the file anew, and read
-// the difference before committing it.
+// timed_game.txt exactly; tests/GoldenSupport.h says how to write it anew.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -15,6 +11,8 @@
 
 #include "play/PlayScene.h"
 #include "settings/SaveData.h"
+#include "tests/GoldenSupport.h"
+#include "tests/ScriptedPlayer.h"
 #include "tests/TestSupport.h"
 
 namespace {
@@ -178,79 +176,10 @@ TEST_F(TimedGameTest, IdlePlayerRunsOutOfTimeAtZero) {
     EXPECT_LE(yellowFrames, 280);
 }
 
-// A scripted player. Between frames it looks at the sky the way a player
-// would and sets the mouse for the next frame: it picks the nearest free star
-// (or an announced shooting star's path), presses the right button and holds
-// it until the aim is as deep as the target, then clicks.
-class ScriptedPlayer {
-public:
-    enum class Step { kChoose, kZoom, kClick, kRelease };
-    Step step = Step::kChoose;
-    int holdFrames = 0;
-
-    void Next(const PlayField& field) {
-        const BlackHoleSet& holes = field.blackHoles;
-        switch (step) {
-            case Step::kChoose: {
-                kit::SetMouseButtons(0);
-                if (holes.IsArmed() || holes.placed >= holes.capacity)
-                    return;
-                int x = 0;
-                int y = 0;
-                int depth = 0;
-                if (!Choose(field, &x, &y, &depth))
-                    return;
-                kit::SetMouse(x, y);
-                // The press sets the aim depth to 0; every held frame adds 2.
-                kit::SetMouseButtons(MOUSE_INPUT_RIGHT);
-                holdFrames = depth / 2;
-                step = Step::kZoom;
-                return;
-            }
-            case Step::kZoom:
-                if (holdFrames-- > 0)
-                    return;
-                kit::SetMouseButtons(0);
-                step = Step::kClick;
-                return;
-            case Step::kClick:
-                kit::SetMouseButtons(MOUSE_INPUT_LEFT);
-                step = Step::kRelease;
-                return;
-            case Step::kRelease:
-                kit::SetMouseButtons(0);
-                step = Step::kChoose;
-                return;
-        }
-    }
-
-private:
-    static bool Choose(const PlayField& field, int* x, int* y, int* depth) {
-        const ShootingStar& shooting = field.shootingStar;
-        if (shooting.active && !shooting.falling && !shooting.bound) {
-            *x = (shooting.path[0] + shooting.path[2]) / 2;
-            *y = (shooting.path[1] + shooting.path[3]) / 2;
-            *depth = 100;
-            return true;
-        }
-        const Star* nearest = nullptr;
-        for (const Star& star : field.stars) {
-            if (star.bound || !star.alive)
-                continue;
-            if (nearest == nullptr || star.depth < nearest->depth)
-                nearest = &star;
-        }
-        if (nearest == nullptr)
-            return false;
-        *x = nearest->x;
-        *y = nearest->y;
-        *depth = nearest->depth;
-        return true;
-    }
-};
-
 TEST_F(TimedGameTest, WholeGameByAScriptedPlayer) {
-    ScriptedPlayer player;
+    // Between frames the player looks at the sky and sets the mouse for the
+    // next frame.
+    test::ScriptedPlayer player(test::ScriptedPlayer::Style::kCounter);
     std::map<std::string, long> summary;
     for (const char* key : {"waves", "five_hole_waves", "shooting_stars_announced",
                             "shooting_stars_pulled", "records_line", "records_triangle"}) {
@@ -267,7 +196,8 @@ TEST_F(TimedGameTest, WholeGameByAScriptedPlayer) {
         if (holes.IsSpent())
             ++summary["waves"];
         // A five-hole stock is given one frame after the wave that earned it.
-        if (holes.stockState == 1 && lastStockState != 1)
+        if (holes.stockState == BlackHoleSet::kBonusStock &&
+            lastStockState != BlackHoleSet::kBonusStock)
             ++summary["five_hole_waves"];
         lastStockState = holes.stockState;
         if (holes.bonus && !wasBonus)
@@ -296,7 +226,8 @@ TEST_F(TimedGameTest, WholeGameByAScriptedPlayer) {
             kit::RequestClose();
             return;
         }
-        player.Next(field);
+        player.Observe(field);
+        player.Play();
     });
     ASSERT_EQ(last, FrameOutcome::kGameOver);
 
@@ -305,11 +236,7 @@ TEST_F(TimedGameTest, WholeGameByAScriptedPlayer) {
     for (const auto& [key, value] : summary)
         text << key << " " << value << "\n";
 
-    const std::string golden = std::string(NIGHTGLAZE_SOURCE_DIR) + "/tests/golden/timed_game.txt";
-    if (std::getenv("NIGHTGLAZE_UPDATE_GOLDEN") != nullptr) {
-        std::ofstream(golden, std::ios::binary) << text.str();
-    }
-    EXPECT_EQ(text.str(), test::ReadFile(golden));
+    test::ExpectGolden("timed_game.txt", text.str());
     // Whatever the numbers, the game played out: the player swallowed stars
     // and the game ended by the time or by a star.
     EXPECT_GT(summary["swallowed"], 0);

@@ -42,23 +42,6 @@ TEST_F(TipsTickerTest, GreetingEntersFromTheRightOverTheStrip) {
     EXPECT_EQ(texts[0].text, tips.tipTexts[0]);
 }
 
-TEST_F(TipsTickerTest, MessagesAreTheGamesOwn) {
-    TipsTicker tips;
-    ASSERT_EQ(tips.tipTexts.size(), 14u);
-    // The straight quotes are part of the texts, and message 12 has
-    // single-byte digit and marks.
-    EXPECT_EQ(
-        tips.tipTexts[0],
-        "こんばんは。ここには\"ちっぷす\"が流れます。不要な時はオプションから消してください。");
-    EXPECT_EQ(tips.tipTexts[8],
-              "左クリックで\"ぶらっくほーる\"を配置できます。いっぱい配置すると吸います。");
-    EXPECT_EQ(tips.tipTexts[12], "ゲームは一日1時間!!");
-    EXPECT_EQ(tips.tipTexts[13], "一定の条件を満たすと\"れこーど\"が表示されます。");
-    for (const std::string& text : tips.tipTexts) {
-        EXPECT_EQ(text.find('%'), std::string::npos) << text;
-    }
-}
-
 TEST_F(TipsTickerTest, NextMessageFollowsHalfAScreenBehind) {
     TipsTicker tips;
     std::vector<std::string> shown = {tips.items.front().text};

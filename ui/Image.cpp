@@ -6,22 +6,25 @@
 
 Image::Image(const char* fileName, int px, int py) {
     handle = LoadGraph(fileName, FALSE);
-    source = 0;
+    source = kOwnHandle;
     SetPosition(px, py);
     // A failed load leaves the size 0 by 0, so such a button can never be hit.
-    if (GetGraphSize(handle, &width, &height) < 0) width = height = 0;
+    if (GetGraphSize(handle, &width, &height) < 0)
+        width = height = 0;
 }
 
 Image::Image(int* heldHandle, int px, int py) {
     handleRef = heldHandle;
-    source = 1;
+    source = kHeldHandle;
     SetPosition(px, py);
     if (handleRef == nullptr || GetGraphSize(*handleRef, &width, &height) < 0) {
         width = height = 0;
     }
 }
 
-Image::~Image() { Release(); }
+Image::~Image() {
+    Release();
+}
 
 Image::Image(Image&& other) noexcept
     : handle(std::exchange(other.handle, -1)),
@@ -47,7 +50,8 @@ Image& Image::operator=(Image&& other) noexcept {
 }
 
 void Image::Release() {
-    if (source == 0 && handle >= 0) DeleteGraph(handle);
+    if (source == kOwnHandle && handle >= 0)
+        DeleteGraph(handle);
     handle = -1;
 }
 
@@ -56,26 +60,33 @@ void Image::SetPosition(int px, int py) {
     y = py;
 }
 
-void Image::SetCenter(int cx, int cy) { SetPosition(cx - width / 2, cy - height / 2); }
+void Image::SetCenter(int cx, int cy) {
+    SetPosition(cx - width / 2, cy - height / 2);
+}
 
 int Image::Current() const {
-    if (source == 0) return handle;
-    if (source == 1 && handleRef != nullptr) return *handleRef;
+    if (source == kOwnHandle)
+        return handle;
+    if (source == kHeldHandle && handleRef != nullptr)
+        return *handleRef;
     return -1;
 }
 
 void Image::Draw() {
-    if (source != 0 && source != 1) return;
+    if (source != kOwnHandle && source != kHeldHandle)
+        return;
     DrawGraph(x, y, Current(), TRUE);
 }
 
 void Image::DrawRotated(double scale, double angle) {
-    if (source != 0 && source != 1) return;
+    if (source != kOwnHandle && source != kHeldHandle)
+        return;
     DrawRotaGraph(x, y, scale, angle, Current(), TRUE, FALSE);
 }
 
 void Image::DrawGrown(int margin) {
-    if (source != 0 && source != 1) return;
+    if (source != kOwnHandle && source != kHeldHandle)
+        return;
     DrawExtendGraph(x - margin, y - margin, x + width + margin, y + height + margin, Current(),
                     TRUE);
 }

@@ -1,12 +1,17 @@
 // A picture on screen: an image handle, where to draw it (top-left corner)
-// and its size. With source 0 the picture owns its handle and frees it when
-// it goes; with source 1 it draws whatever handle its owner keeps behind
-// `handleRef` now (the play objects switch that handle to animate), while the
-// size stays the one read when it was made. Any other source draws nothing.
+// and its size. With its own handle (kOwnHandle) the picture frees the handle
+// when it goes; with a held one (kHeldHandle) it draws whatever handle its
+// owner keeps behind `handleRef` now (the play objects switch that handle to
+// animate), while the size stays the one read when it was made. Any other
+// source draws nothing.
 #pragma once
 
 class Image {
 public:
+    // Where the picture's handle comes from (`source`).
+    static constexpr int kOwnHandle = 0;   // `handle`, loaded and freed here
+    static constexpr int kHeldHandle = 1;  // whatever `handleRef` points to now
+
     int handle = -1;
     int* handleRef = nullptr;
     int source = -1;

@@ -209,15 +209,15 @@ Distance Star(float cx, float cy, float outer, float inner, float angle, float r
     return [poly, round](float x, float y) { return poly(x, y) - round; };
 }
 
-Distance Union(Distance a, Distance b) {
+Distance Union(const Distance& a, const Distance& b) {
     return [=](float x, float y) { return std::min(a(x, y), b(x, y)); };
 }
 
-Distance Subtract(Distance a, Distance b) {
+Distance Subtract(const Distance& a, const Distance& b) {
     return [=](float x, float y) { return std::max(a(x, y), -b(x, y)); };
 }
 
-Distance Intersect(Distance a, Distance b) {
+Distance Intersect(const Distance& a, const Distance& b) {
     return [=](float x, float y) { return std::max(a(x, y), b(x, y)); };
 }
 
@@ -282,7 +282,8 @@ void BlurChannel(std::vector<float>& values, int w, int h, float sigma) {
     std::vector<float> kernel(size_t(radius) * 2 + 1);
     float total = 0;
     for (int i = -radius; i <= radius; ++i) {
-        total += kernel[size_t(i + radius)] = std::exp(-0.5f * float(i * i) / (sigma * sigma));
+        const int k = i + radius;
+        total += kernel[size_t(k)] = std::exp(-0.5f * float(i * i) / (sigma * sigma));
     }
     for (float& k : kernel)
         k /= total;
@@ -290,10 +291,10 @@ void BlurChannel(std::vector<float>& values, int w, int h, float sigma) {
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
             float sum = 0;
-            for (int i = -radius; i <= radius; ++i) {
-                const int sx = x + i;
+            for (int j = 0; j <= 2 * radius; ++j) {
+                const int sx = x + j - radius;
                 if (sx >= 0 && sx < w)
-                    sum += values[size_t(y) * w + sx] * kernel[size_t(i + radius)];
+                    sum += values[size_t(y) * w + sx] * kernel[size_t(j)];
             }
             tmp[size_t(y) * w + x] = sum;
         }
@@ -301,10 +302,10 @@ void BlurChannel(std::vector<float>& values, int w, int h, float sigma) {
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
             float sum = 0;
-            for (int i = -radius; i <= radius; ++i) {
-                const int sy = y + i;
+            for (int j = 0; j <= 2 * radius; ++j) {
+                const int sy = y + j - radius;
                 if (sy >= 0 && sy < h)
-                    sum += tmp[size_t(sy) * w + x] * kernel[size_t(i + radius)];
+                    sum += tmp[size_t(sy) * w + x] * kernel[size_t(j)];
             }
             values[size_t(y) * w + x] = sum;
         }

@@ -76,9 +76,9 @@ Distance Polygon(std::vector<float> xy);
 // A five-pointed star with the given outer and inner radii, one point up
 // when angle is 0, corners rounded by `round` pixels.
 Distance Star(float cx, float cy, float outer, float inner, float angle, float round = 0);
-Distance Union(Distance a, Distance b);
-Distance Subtract(Distance a, Distance b);
-Distance Intersect(Distance a, Distance b);
+Distance Union(const Distance& a, const Distance& b);
+Distance Subtract(const Distance& a, const Distance& b);
+Distance Intersect(const Distance& a, const Distance& b);
 
 // Paints.
 Paint Solid(Rgb c);

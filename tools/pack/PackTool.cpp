@@ -198,7 +198,10 @@ bool ReadTree(const Options& options, const fs::path& dir, const std::string& re
     std::sort(children.begin(), children.end());
     for (const fs::path& path : children) {
         const std::string name = path.filename().string();
-        const std::string childRelative = relative.empty() ? name : relative + "/" + name;
+        std::string childRelative = relative;
+        if (!childRelative.empty())
+            childRelative += '/';
+        childRelative += name;
         if (Excluded(options, childRelative, name))
             continue;
         const fs::file_status own = fs::symlink_status(path, error);

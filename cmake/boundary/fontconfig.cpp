@@ -1,0 +1,2 @@
+// Game code reaching for fontconfig: must not compile.
+#include <fontconfig/fontconfig.h>

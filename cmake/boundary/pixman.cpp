@@ -1,0 +1,2 @@
+// Game code reaching for pixman: must not compile.
+#include <pixman.h>
