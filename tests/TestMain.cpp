@@ -5,9 +5,11 @@
 // sound devices of the machine.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -26,13 +28,17 @@ namespace fs = std::filesystem;
 //   home/        an empty home folder
 //   run/         the runtime folder
 //   tmp/         TMPDIR, so the tests' temporary files go away with the rest
-// Removed with everything in it when the process ends normally.
+// Removed with everything in it when the process ends normally; the folders
+// of processes that were killed (a test that timed out) are swept away by the
+// next process.
 class ProcessFolder {
 public:
     bool Make() {
         std::error_code error;
         fs::create_directories(NIGHTGLAZE_TEST_RUN_DIR, error);
-        std::string pattern = std::string(NIGHTGLAZE_TEST_RUN_DIR) + "/process-XXXXXX";
+        SweepOrphans();
+        std::string pattern = std::string(NIGHTGLAZE_TEST_RUN_DIR) + "/process-" +
+                              std::to_string(getpid()) + "-XXXXXX";
         if (mkdtemp(pattern.data()) == nullptr)
             return false;
         root = pattern;
@@ -54,6 +60,22 @@ public:
     }
 
     fs::path root;
+
+private:
+    // Removes the folders named after a process that no longer runs.
+    static void SweepOrphans() {
+        std::error_code error;
+        for (const auto& entry : fs::directory_iterator(NIGHTGLAZE_TEST_RUN_DIR, error)) {
+            const std::string name = entry.path().filename().string();
+            int pid = 0;
+            if (std::sscanf(name.c_str(), "process-%d-", &pid) != 1 || pid <= 0)
+                continue;
+            if (kill(pid, 0) != 0 && errno == ESRCH) {
+                std::error_code ignored;
+                fs::remove_all(entry.path(), ignored);
+            }
+        }
+    }
 };
 
 void Set(const char* name, const fs::path& value) {
