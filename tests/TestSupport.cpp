@@ -83,6 +83,21 @@ ScopedWorkDir::~ScopedWorkDir() {
         fs::remove_all(path, error);
 }
 
+ScopedEnv::ScopedEnv(const char* name_, const char* value) : name(name_) {
+    if (const char* old = std::getenv(name_)) {
+        previous = old;
+        hadValue = true;
+    }
+    setenv(name_, value, 1);
+}
+
+ScopedEnv::~ScopedEnv() {
+    if (hadValue)
+        setenv(name.c_str(), previous.c_str(), 1);
+    else
+        unsetenv(name.c_str());
+}
+
 std::vector<kit::TraceEntry> TraceOf(const std::string& op) {
     std::vector<kit::TraceEntry> found;
     for (const auto& entry : kit::Trace()) {

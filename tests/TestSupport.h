@@ -52,6 +52,21 @@ public:
     std::string previous;
 };
 
+// Sets an environment variable for a while: the value it had before (or its
+// absence) comes back when this goes, so a later test in the same process
+// sees the environment the test harness set.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value);
+    ~ScopedEnv();
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+    std::string name;
+    std::string previous;
+    bool hadValue = false;
+};
+
 // A frame-by-frame input script: at the start of frame n (n = flips so far),
 // the step for n, if any, sets the whole input state.
 struct InputStep {

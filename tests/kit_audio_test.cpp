@@ -16,6 +16,7 @@
 #include "platform/AudioMixer.h"
 #include "platform/Headless.h"
 #include "platform/Kit.h"
+#include "tests/TestSupport.h"
 
 namespace {
 
@@ -397,9 +398,10 @@ TEST_F(KitAudio, SoundCallsAreTraced) {
 TEST(KitAudioWithoutDevice, PlaysStillEndInRealTime) {
     // No driver by that name: the device cannot open, as on a machine
     // without sound.
-    setenv("SDL_AUDIODRIVER", "nightglaze-no-such-driver", 1);
-    kit::audio::Init(false);
-    unsetenv("SDL_AUDIODRIVER");
+    {
+        test::ScopedEnv driver("SDL_AUDIODRIVER", "nightglaze-no-such-driver");
+        kit::audio::Init(false);
+    }
     const fs::path path = fs::temp_directory_path() /
                           ("nightglaze_audio_nodevice_" + std::to_string(getpid()) + ".wav");
     WriteWav(path, Constant(2205, 1000));  // 50 ms
@@ -418,9 +420,10 @@ TEST(KitAudioWithoutDevice, PlaysStillEndInRealTime) {
 
 TEST(KitAudioOnADevice, TheAudioThreadPlaysAndReportsBack) {
     // SDL's silent stand-in device runs a real audio thread at real speed.
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    kit::audio::Init(false);
-    unsetenv("SDL_AUDIODRIVER");
+    {
+        test::ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+        kit::audio::Init(false);
+    }
     const fs::path dir =
         fs::temp_directory_path() / ("nightglaze_audio_device_" + std::to_string(getpid()));
     fs::create_directories(dir);

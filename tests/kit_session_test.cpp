@@ -14,6 +14,7 @@
 #include "platform/KeyMap.h"
 #include "platform/Kit.h"
 #include "platform/TapLatch.h"
+#include "tests/TestSupport.h"
 
 namespace {
 
@@ -82,9 +83,10 @@ TEST_F(KitSession, InitFailsWithoutVideoAndTheKitStaysUsable) {
     EXPECT_EQ(SetOutApplicationLogValidFlag(FALSE), 0);
     // A video driver that does not exist: SDL cannot start video.
     kit::UseHeadless(false);
-    setenv("SDL_VIDEODRIVER", "no-such-video-driver", 1);
-    EXPECT_EQ(DxLib_Init(), -1);
-    unsetenv("SDL_VIDEODRIVER");
+    {
+        test::ScopedEnv driver("SDL_VIDEODRIVER", "no-such-video-driver");
+        EXPECT_EQ(DxLib_Init(), -1);
+    }
     EXPECT_EQ(ProcessMessage(), -1);
     EXPECT_EQ(LoadGraph("data\\star.png"), -1);
     EXPECT_EQ(DxLib_End(), -1);
@@ -229,14 +231,12 @@ TEST_F(KitSession, HandlesAreFreedByDeleteEndAndReset) {
 
 TEST_F(KitSession, TextIsMeasuredAndDrawnInItsColour) {
     ASSERT_EQ(DxLib_Init(), 0);
-    // A face that does not exist: a Japanese-capable face stands in (when the
-    // machine has none, text is left out and the widths are 0).
+    // A face that does not exist: a Japanese-capable face stands in. The
+    // tests' fontconfig configuration always has one (Klee One).
     ChangeFont("no face of this name", 0);
     const char* text = "おしまい!!";
     const int whole = GetDrawStringWidth(text, int(std::strlen(text)));
-    if (whole == 0)
-        GTEST_SKIP() << "no Japanese font on this machine";
-    EXPECT_GT(whole, 40);
+    ASSERT_GT(whole, 40) << kit::CurrentFontFile();
     EXPECT_EQ(GetDrawFormatStringWidth("%s", text), whole);
     // Part of the bytes measures part of the text; a cut through a character
     // leaves that character out.
@@ -246,23 +246,29 @@ TEST_F(KitSession, TextIsMeasuredAndDrawnInItsColour) {
     EXPECT_EQ(GetDrawStringWidth(text, 4), first);
     EXPECT_EQ(GetDrawStringWidth("", 0), 0);
 
+    // The colour is told by its hue, at any coverage: a thin face's
+    // antialiased strokes may never cover a pixel whole, but every pixel
+    // they touch is yellow (red equal to green, no blue) and none is of
+    // another hue.
     DrawString(100, 100, text, GetColor(255, 255, 0));
     int yellow = 0;
     int other = 0;
     for (int y = 90; y < 140; ++y) {
         for (int x = 90; x < 100 + whole + 10; ++x) {
             const uint32_t p = kit::FramePixel(x, y);
-            if (p == 0xFFFF00u)
-                ++yellow;
-            // Antialiased edges are darker yellow, never another hue.
-            if (p != 0 && (p & 0xFF) != 0)
-                ++other;
+            if (p == 0)
+                continue;
             if (x < 100 || y < 100) {
-                ASSERT_EQ(p, 0u) << x << "," << y;
+                ADD_FAILURE() << "ink before the text's corner at " << x << "," << y;
             }
+            const uint32_t red = (p >> 16) & 0xFF, green = (p >> 8) & 0xFF, blue = p & 0xFF;
+            if (red == green && blue == 0)
+                ++yellow;
+            else
+                ++other;
         }
     }
-    EXPECT_GT(yellow, 20);
+    EXPECT_GT(yellow, 100);
     EXPECT_EQ(other, 0);
 }
 

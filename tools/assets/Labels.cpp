@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 
 #include "platform/Headless.h"
 #include "platform/Kit.h"
@@ -19,8 +20,13 @@ bool Labels::Open(const std::string& file) {
     SetDrawScreen(DX_SCREEN_BACK);
     AddFontResourceExA(fontFile.c_str(), FR_PRIVATE, nullptr);
     ChangeFont("しねきゃぷしょん");
-    // A face that fails to open draws nothing: then there is no label to be
-    // had, and the caller stops rather than make buttons without text.
+    // A face that fails to open draws nothing, and a file that fontconfig
+    // did not take leaves some other face of the machine standing in: either
+    // way there is no label to be had, and the caller stops rather than make
+    // buttons without text or in a stand-in face.
+    std::error_code error;
+    if (!std::filesystem::equivalent(kit::CurrentFontFile(), fontFile, error))
+        return false;
     return !Draw("あ").coverage.empty();
 }
 
