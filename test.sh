@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets everything up and runs every test: the unit and scene tests, the
-# whole-game replays, the end-to-end test in a real X window, the archive
+# whole-game replays, the end-to-end tests in a real X window, the Debian
+# package (made, inspected, validated, linted and started), the archive
 # tests again under AddressSanitizer and UndefinedBehaviorSanitizer, and a
 # short run of each fuzz target (FUZZ_SECONDS, 60 by default; 0 skips).
 set -uo pipefail
@@ -33,6 +34,13 @@ cmake --build build -j"$jobs" || exit 1
 echo "== tests"
 ctest --test-dir build -j"$jobs" --output-on-failure 2>&1 | tee build/ctest.log
 count_ctest build/ctest.log
+
+echo "== Debian package"
+if packaging/check_deb.sh build; then
+  passed=$((passed + 1))
+else
+  failed=$((failed + 1))
+fi
 
 echo "== archive tests under sanitizers"
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -11,6 +11,7 @@ play_packages=(
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev liblz4-dev
   xvfb xauth xdotool x11-apps imagemagick clang libclang-rt-14-dev
+  lintian desktop-file-utils appstream
 )
 
 packages=("${play_packages[@]}")
