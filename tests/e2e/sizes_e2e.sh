@@ -116,15 +116,19 @@ for size in "${sizes[@]}"; do
 
     # The window covers the screen. (Full screen proper needs a window
     # manager, which Xvfb has not; to the game the two are the same: a
-    # window of the screen's size.)
-    if [ "$size" != 640x480 ]; then
-        xdotool windowmove "$wid" 0 0 windowsize "$wid" "$W" "$H"
-    fi
+    # window of the screen's size.) SDL may make the window anew when it
+    # sets up its renderer, so the newest window is the one, and it is sized
+    # until it keeps the size.
     full_screen() {
-        eval "$(xdotool getwindowgeometry --shell "$wid")"
-        [ "$WIDTH" = "$W" ] && [ "$HEIGHT" = "$H" ]
+        wid=$(xdotool search --name '^Nightglaze$' 2>/dev/null | tail -n1)
+        [ -n "$wid" ] || return 1
+        eval "$(xdotool getwindowgeometry --shell "$wid" 2>/dev/null)"
+        [ "${WIDTH:-}" = "$W" ] && [ "${HEIGHT:-}" = "$H" ] && [ "${X:-}" = 0 ] && [ "${Y:-}" = 0 ] &&
+            return 0
+        xdotool windowmove "$wid" 0 0 windowsize "$wid" "$W" "$H" 2>/dev/null
+        return 1
     }
-    wait_until 10 full_screen || fail "the window is ${WIDTH}x${HEIGHT}, not full screen"
+    wait_until 15 full_screen || fail "the window is ${WIDTH:-?}x${HEIGHT:-?}, not full screen"
     read -r rx ry rw rh < <(letterbox "$W" "$H")
 
     wait_until 20 title_shown || fail "the title menu did not show"
