@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets everything up and runs every test: the unit and scene tests, the
-# whole-game replays, the end-to-end test in a real X window (all built with
-# warnings as errors), the style check (scripts/check-style.sh), the archive
+# whole-game replays, the end-to-end tests in a real X window (all built with
+# warnings as errors), the style check (scripts/check-style.sh), the Debian
+# package (made, inspected, validated, linted and started), the archive
 # tests again under AddressSanitizer and UndefinedBehaviorSanitizer, and a
 # short run of each fuzz target (FUZZ_SECONDS, 60 by default; 0 skips).
 set -uo pipefail
@@ -27,6 +28,15 @@ count_ctest() {
   failed=$((failed + failures))
 }
 
+# Runs one stage that counts as one test: its command and arguments.
+stage() {
+  if "$@"; then
+    passed=$((passed + 1))
+  else
+    failed=$((failed + 1))
+  fi
+}
+
 echo "== build"
 cmake -S . -B build -G Ninja -DNIGHTGLAZE_TESTS=ON -DNIGHTGLAZE_BENCH=ON -DNIGHTGLAZE_WERROR=ON >/dev/null || exit 1
 cmake --build build -j"$jobs" || exit 1
@@ -36,11 +46,10 @@ ctest --test-dir build -j"$jobs" --output-on-failure 2>&1 | tee build/ctest.log
 count_ctest build/ctest.log
 
 echo "== style"
-if scripts/check-style.sh build; then
-  passed=$((passed + 1))
-else
-  failed=$((failed + 1))
-fi
+stage scripts/check-style.sh build
+
+echo "== Debian package"
+stage packaging/check_deb.sh build
 
 echo "== archive tests under sanitizers"
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

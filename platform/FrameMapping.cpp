@@ -19,6 +19,7 @@ FrameMapping::FrameMapping(int frameW, int frameH, int windowW, int windowH, int
     rectHeight = std::clamp(static_cast<int>(std::lround(frameHeight * scale)), 1, outputHeight);
     rectX = (outputWidth - rectWidth) / 2;
     rectY = (outputHeight - rectHeight) / 2;
+    wholeScale = std::max(1, std::min(rectWidth / frameWidth, rectHeight / frameHeight));
 }
 
 FramePoint FrameMapping::ToFrame(int windowX, int windowY) const {

@@ -24,6 +24,10 @@ public:
     int rectY = 0;
     int rectWidth = 0;
     int rectHeight = 0;
+    // The largest whole multiple of the frame that fits in the rectangle (at
+    // least 1): the frame is enlarged by it with hard pixel edges, and only
+    // the rest of the way to the rectangle with smoothing.
+    int wholeScale = 1;
 
     // A window position to the frame pixel under it; a point on the bars or
     // outside the window is clamped to the frame's nearest edge.

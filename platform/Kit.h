@@ -139,6 +139,9 @@ int DrawLine(int x1, int y1, int x2, int y2, unsigned color, int thickness = 1);
 
 // Text. Strings are UTF-8; a byte length counts the bytes of the text given.
 int ChangeFont(const char* fontName, int charSet = -1);
+// The size of the text drawn from now on, in pixels; -1 (or any size below
+// 1) goes back to the default, 16.
+int SetFontSize(int fontSize);
 int DrawString(int x, int y, const char* text, unsigned color, unsigned edgeColor = 0);
 int DrawFormatString(int x, int y, unsigned color, const char* format, ...)
     __attribute__((format(printf, 4, 5)));

@@ -74,6 +74,8 @@ std::unique_ptr<KitWindow> KitWindow::Open(const std::string& title, int frameW,
 }
 
 KitWindow::~KitWindow() {
+    if (enlarged != nullptr)
+        SDL_DestroyTexture(enlarged);
     if (texture != nullptr)
         SDL_DestroyTexture(texture);
     if (renderer != nullptr)
@@ -98,11 +100,46 @@ FrameMapping KitWindow::Mapping() const {
 
 void KitWindow::Draw(const uint32_t* frame) {
     SDL_UpdateTexture(texture, nullptr, frame, frameWidth * 4);
+    const FrameMapping mapping = Mapping();
+    SDL_Texture* source = Enlarged(mapping.wholeScale);
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
-    const FrameMapping mapping = Mapping();
     const SDL_Rect rect = {mapping.rectX, mapping.rectY, mapping.rectWidth, mapping.rectHeight};
-    SDL_RenderCopy(renderer, texture, nullptr, &rect);
+    SDL_RenderCopy(renderer, source, nullptr, &rect);
+}
+
+SDL_Texture* KitWindow::Enlarged(int wholeScale) {
+    // A pixel of the frame becomes a block of whole pixels, all alike, and
+    // only the last step to the letterbox (less than one more multiple) is
+    // smoothed: edges stay crisp at any size, and no row or column is wider
+    // than its neighbours, so nothing shimmers as the picture moves.
+    if (wholeScale <= 1 || enlargeFailed || !SDL_RenderTargetSupported(renderer)) {
+        SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+        return texture;
+    }
+    if (enlarged == nullptr || enlargedScale != wholeScale) {
+        if (enlarged != nullptr)
+            SDL_DestroyTexture(enlarged);
+        enlarged = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET,
+                                     frameWidth * wholeScale, frameHeight * wholeScale);
+        enlargedScale = wholeScale;
+        if (enlarged == nullptr) {
+            // Larger than the renderer's textures may be: smooth all the way.
+            enlargeFailed = true;
+            SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+            return texture;
+        }
+        SDL_SetTextureScaleMode(enlarged, SDL_ScaleModeLinear);
+    }
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+    if (SDL_SetRenderTarget(renderer, enlarged) != 0) {
+        enlargeFailed = true;
+        SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+        return texture;
+    }
+    SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+    SDL_SetRenderTarget(renderer, nullptr);
+    return enlarged;
 }
 
 void KitWindow::WaitUntil(uint64_t deadline) {

@@ -1,5 +1,7 @@
 // The real window: an SDL window with a renderer and one streaming texture
-// that the frame is uploaded to and drawn from, scaled to fit.
+// that the frame is uploaded to and drawn from, scaled to fit: first by a
+// whole multiple with hard pixel edges into a texture the renderer draws
+// into, then smoothly the rest of the way.
 #pragma once
 
 #include <cstdint>
@@ -39,6 +41,11 @@ public:
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
+    // The frame enlarged by a whole multiple; null while the multiple is 1 or
+    // when the renderer cannot draw into a texture.
+    SDL_Texture* enlarged = nullptr;
+    int enlargedScale = 0;
+    bool enlargeFailed = false;
     int frameWidth = 0;
     int frameHeight = 0;
     FramePacer pacer;
@@ -47,6 +54,10 @@ public:
 private:
     KitWindow(int frameWidth, int frameHeight);
     void Draw(const uint32_t* frame);
+    // The texture to stretch into the letterbox: the frame itself when
+    // `wholeScale` is 1 or there is no drawing into textures, else the frame
+    // enlarged by `wholeScale` with hard pixel edges.
+    SDL_Texture* Enlarged(int wholeScale);
     void WaitUntil(uint64_t deadline);
     // Stops the present waiting for a retrace that is too slow to keep up.
     void FollowPacer();

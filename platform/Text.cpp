@@ -59,6 +59,12 @@ int ChangeFont(const char* fontName, int) {
     return 0;
 }
 
+int SetFontSize(int fontSize) {
+    kit::TextRenderer::Instance().SetPointSize(fontSize >= 1 ? fontSize
+                                                             : kit::TextRenderer::kDefaultSize);
+    return 0;
+}
+
 // The edge colour only matters to edged font types, which the kit has not.
 int DrawString(int x, int y, const char* text, unsigned color, unsigned edgeColor) {
     kit::TraceCall("DrawString", {double(x), double(y), double(color), double(edgeColor)},

@@ -75,6 +75,13 @@ void TextRenderer::SelectFace(const std::string& name) {
     Release();
 }
 
+void TextRenderer::SetPointSize(int size) {
+    if (size == pointSize)
+        return;
+    pointSize = size;
+    Release();
+}
+
 bool TextRenderer::FindFaceFile(const std::string& name, std::string& file, int& index) {
     FcConfig* config = FcConfigGetCurrent();
     if (config == nullptr)
@@ -233,6 +240,7 @@ void TextRenderer::Reset() {
             FcConfigAppFontClear(config);
     }
     family.clear();
+    pointSize = kDefaultSize;
 }
 
 }  // namespace kit

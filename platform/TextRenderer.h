@@ -25,6 +25,8 @@ public:
     bool RemoveFontFile(const std::string& path);
     // Chooses the face for all text; it is opened when text is next drawn.
     void SelectFace(const std::string& family);
+    // Chooses the size for all text, likewise.
+    void SetPointSize(int size);
 
     // Width in pixels of UTF-8 text; 0 without a font.
     int Width(const std::string& text);
@@ -37,7 +39,7 @@ public:
     // Release, and lets SDL_ttf go (at DxLib_End). The registered files and
     // the chosen face stay for the next session.
     void Shutdown();
-    // Shutdown, and forgets the registered files and the chosen face.
+    // Shutdown, and forgets the registered files, the chosen face and size.
     void Reset();
 
     struct Rendered {
@@ -63,7 +65,8 @@ public:
     // Rendered strings kept at most; the cache empties when it is full, which
     // only a text that changes every frame (a running number) ever causes.
     size_t cacheLimit = 512;
-    int pointSize = 16;
+    static constexpr int kDefaultSize = 16;
+    int pointSize = kDefaultSize;
 };
 
 }  // namespace kit

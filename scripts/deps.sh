@@ -12,6 +12,7 @@ test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev liblz4-dev
   xvfb xauth xdotool x11-apps imagemagick clang libclang-rt-14-dev
   clang-format clang-tidy
+  lintian desktop-file-utils appstream
 )
 
 packages=("${play_packages[@]}")

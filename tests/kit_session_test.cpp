@@ -290,18 +290,52 @@ TEST_F(KitSession, PrivateFontIsChosenByItsJapaneseFamilyName) {
     EXPECT_EQ(kit::CurrentFontFile().find("cinecaption227"), std::string::npos);
 }
 
+TEST_F(KitSession, FontSizeScalesTheTextAndGoesBackToTheDefault) {
+    ASSERT_EQ(DxLib_Init(), 0);
+    ChangeFont("no face of this name", 0);
+    const char* text = "せってい";
+    const int normal = GetDrawStringWidth(text, int(std::strlen(text)));
+    if (normal == 0)
+        GTEST_SKIP() << "no Japanese font on this machine";
+    // Four kana are about four ems wide whatever the face.
+    EXPECT_NEAR(normal, 4 * 16, 8);
+    SetFontSize(32);
+    const int large = GetDrawStringWidth(text, int(std::strlen(text)));
+    EXPECT_NEAR(large, 2 * normal, 4);
+    // Drawn at the new size: its ink reaches below the default line height.
+    DrawString(0, 0, text, GetColor(255, 255, 255));
+    int inkBelow = 0;
+    for (int y = 24; y < 44; ++y) {
+        for (int x = 0; x < large; ++x)
+            inkBelow += kit::FramePixel(x, y) != 0;
+    }
+    EXPECT_GT(inkBelow, 20);
+    SetFontSize(-1);
+    EXPECT_EQ(GetDrawStringWidth(text, int(std::strlen(text))), normal);
+    SetFontSize(24);
+    kit::ResetForTests();
+    kit::UseHeadless(true);
+    ASSERT_EQ(DxLib_Init(), 0);
+    ChangeFont("no face of this name", 0);
+    EXPECT_EQ(GetDrawStringWidth(text, int(std::strlen(text))), normal) << "reset keeps no size";
+}
+
 TEST(KitFrameMapping, LetterboxForWindowSizesAndScales) {
     struct Case {
         int windowW, windowH, outputW, outputH;
-        int x, y, w, h;
+        int x, y, w, h, whole;
     };
     const Case cases[] = {
-        {640, 480, 640, 480, 0, 0, 640, 480},         // the frame's own size
-        {1280, 720, 1280, 720, 160, 0, 960, 720},     // wide: bars left and right
-        {800, 800, 800, 800, 0, 100, 800, 600},       // tall: bars above and below
-        {640, 480, 1280, 960, 0, 0, 1280, 960},       // high DPI, twice the pixels
-        {1280, 720, 2560, 1440, 320, 0, 1920, 1440},  // high DPI and wide
-        {321, 240, 321, 240, 0, 0, 320, 240},         // odd spare pixel
+        {640, 480, 640, 480, 0, 0, 640, 480, 1},          // the frame's own size
+        {1280, 720, 1280, 720, 160, 0, 960, 720, 1},      // wide: bars left and right
+        {800, 800, 800, 800, 0, 100, 800, 600, 1},        // tall: bars above and below
+        {640, 480, 1280, 960, 0, 0, 1280, 960, 2},        // high DPI, twice the pixels
+        {1280, 720, 2560, 1440, 320, 0, 1920, 1440, 3},   // high DPI and wide
+        {321, 240, 321, 240, 0, 0, 320, 240, 1},          // odd spare pixel, smaller than 1x
+        {1280, 960, 1280, 960, 0, 0, 1280, 960, 2},       // exactly twice: no smoothing left
+        {1920, 1080, 1920, 1080, 240, 0, 1440, 1080, 2},  // 2.25 times: 2 whole, then smooth
+        {3840, 2160, 3840, 2160, 480, 0, 2880, 2160, 4},  // 4.5 times
+        {1919, 1439, 1919, 1439, 0, 0, 1919, 1439, 2},    // just short of 3 times
     };
     for (const Case& c : cases) {
         const kit::FrameMapping m(640, 480, c.windowW, c.windowH, c.outputW, c.outputH);
@@ -309,6 +343,7 @@ TEST(KitFrameMapping, LetterboxForWindowSizesAndScales) {
         EXPECT_EQ(m.rectY, c.y) << c.windowW << "x" << c.windowH;
         EXPECT_EQ(m.rectWidth, c.w) << c.windowW << "x" << c.windowH;
         EXPECT_EQ(m.rectHeight, c.h) << c.windowW << "x" << c.windowH;
+        EXPECT_EQ(m.wholeScale, c.whole) << c.windowW << "x" << c.windowH;
     }
 }
 

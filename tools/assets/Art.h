@@ -51,7 +51,10 @@ Canvas TipsStrip(int width);
 Canvas RecordPlaque();
 // The chick with its wings at step `frame` of 0..6, from down to up.
 Canvas ChickFrame(int frame);
-Canvas WindowIcon();
+// The window icon, `size` pixels square (the window's own is 64).
+Canvas WindowIcon(int size = 64);
+// The same icon as a scalable picture (SVG text).
+std::string WindowIconSvg();
 
 // Menus; the labels are drawn with the game's own font.
 std::vector<Picture> MenuButtons(Labels& labels);

@@ -185,7 +185,7 @@ Canvas Tick() {
 
 std::vector<Picture> MenuButtons(Labels& labels) {
     std::vector<Picture> out;
-    const float big = 1.5f;
+    const int big = 24;  // the buttons' labels, half as large again as the game's texts
     struct Big {
         const char* name;
         Distance icon;

@@ -2,6 +2,8 @@
 // tips strip, the record plaque, the window icon and the two masks.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 #include "tools/assets/Art.h"
 #include "tools/assets/Noise.h"
@@ -190,16 +192,18 @@ Canvas RecordPlaque() {
     return plaque;
 }
 
-Canvas WindowIcon() {
+Canvas WindowIcon(int size) {
     using namespace palette;
     // Read at 16 pixels as much as at 64: one dark disc, one violet ring,
-    // one gold star.
-    Canvas icon(64, 64);
-    const Distance disc = Circle(32, 32, 30);
-    icon.Fill(disc, RadialGradient(26, 22, 40, kSkyGlow, kDeepNight), 1, 1.2f);
-    for (int y = 0; y < 64; ++y) {
-        for (int x = 0; x < 64; ++x) {
-            const float dx = x + 0.5f - 29, dy = y + 0.5f - 36;
+    // one gold star. Laid out on a 64-unit square and drawn at any size; the
+    // edges stay one pixel soft whatever the size.
+    const float u = size / 64.f;
+    Canvas icon(size, size);
+    const Distance disc = Circle(32 * u, 32 * u, 30 * u);
+    icon.Fill(disc, RadialGradient(26 * u, 22 * u, 40 * u, kSkyGlow, kDeepNight), 1, 1.2f);
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const float dx = (x + 0.5f) / u - 29, dy = (y + 0.5f) / u - 36;
             const float r = std::hypot(dx, dy), a = std::atan2(dy, dx);
             const float ring = std::exp(-std::pow((r - 12) / 4.5f, 2.f));
             const float arms = 0.65f + 0.35f * std::sin(3 * a + r * 0.4f);
@@ -207,13 +211,100 @@ Canvas WindowIcon() {
                 icon.AddLight(x, y, Hex(0xc49cff), ring * arms);
         }
     }
-    icon.Fill(Circle(29, 36, 8.5f), Hex(0x020108), 1, 1.3f);
-    icon.Glow(45, 19, 9, kStarGold, 0.4f);
-    icon.Fill(Star(45, 19, 11, 4.8f, 0.15f, 1.2f),
-              RadialGradient(45, 18, 10, kWarmWhite, kStarGold), 1, 1.1f);
-    icon.Fill([disc](float x, float y) { return std::fabs(disc(x, y) + 0.8f) - 0.8f; }, kPaleBlue,
-              0.55f, 1.1f);
+    icon.Fill(Circle(29 * u, 36 * u, 8.5f * u), Hex(0x020108), 1, 1.3f);
+    icon.Glow(45 * u, 19 * u, 9 * u, kStarGold, 0.4f);
+    icon.Fill(Star(45 * u, 19 * u, 11 * u, 4.8f * u, 0.15f, 1.2f * u),
+              RadialGradient(45 * u, 18 * u, 10 * u, kWarmWhite, kStarGold), 1, 1.1f);
+    const float rim = 0.8f * u;
+    icon.Fill([disc, rim](float x, float y) { return std::fabs(disc(x, y) + rim) - rim; },
+              kPaleBlue, 0.55f, 1.1f);
     return icon;
+}
+
+namespace {
+
+std::string HexColour(Rgb c) {
+    char text[8];
+    std::snprintf(text, sizeof text, "#%02x%02x%02x", int(std::lround(c.r * 255)),
+                  int(std::lround(c.g * 255)), int(std::lround(c.b * 255)));
+    return text;
+}
+
+std::string Number(float v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3g", v);
+    return text;
+}
+
+// Stops of a radial gradient in one colour whose opacity follows `opacity`
+// (of the distance from the centre, in units) out to `radius`.
+template <typename Opacity>
+std::string FadingStops(Rgb colour, float radius, Opacity opacity) {
+    std::string out;
+    constexpr int kStops = 24;
+    for (int i = 0; i <= kStops; ++i) {
+        const float r = radius * float(i) / kStops;
+        out += "<stop offset=\"" + Number(float(i) / kStops) + "\" stop-color=\"" +
+               HexColour(colour) + "\" stop-opacity=\"" + Number(opacity(r)) + "\"/>";
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string WindowIconSvg() {
+    using namespace palette;
+    // The same layout as WindowIcon, on its 64-unit square. The ring's three
+    // faint arms are averaged into an even ring, which reads the same.
+    std::string star;
+    for (int i = 0; i < 10; ++i) {
+        const float r = (i % 2 == 0 ? 11.f : 4.8f) - 1.2f;
+        const float a = 0.15f + float(i) * kPi / 5 - kPi / 2;
+        star += i == 0 ? 'M' : 'L';
+        star += Number(45 + std::cos(a) * r);
+        star += ' ';
+        star += Number(19 + std::sin(a) * r);
+    }
+    star += "Z";
+    std::string svg;
+    svg += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    svg +=
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"64\" height=\"64\" "
+        "viewBox=\"0 0 64 64\">\n<defs>\n";
+    svg +=
+        "<radialGradient id=\"sky\" gradientUnits=\"userSpaceOnUse\" cx=\"26\" cy=\"22\" "
+        "r=\"40\"><stop offset=\"0\" stop-color=\"" +
+        HexColour(kSkyGlow) + "\"/><stop offset=\"1\" stop-color=\"" + HexColour(kDeepNight) +
+        "\"/></radialGradient>\n";
+    svg +=
+        "<radialGradient id=\"ring\" gradientUnits=\"userSpaceOnUse\" cx=\"29\" cy=\"36\" "
+        "r=\"30\">" +
+        FadingStops(Hex(0xc49cff), 30,
+                    [](float r) { return 0.65f * std::exp(-std::pow((r - 12) / 4.5f, 2.f)); }) +
+        "</radialGradient>\n";
+    svg +=
+        "<radialGradient id=\"glow\" gradientUnits=\"userSpaceOnUse\" cx=\"45\" cy=\"19\" "
+        "r=\"24\">" +
+        FadingStops(kStarGold, 24, [](float r) { return 0.4f * std::exp(-(r * r) / 81); }) +
+        "</radialGradient>\n";
+    svg +=
+        "<radialGradient id=\"star\" gradientUnits=\"userSpaceOnUse\" cx=\"45\" cy=\"18\" "
+        "r=\"10\"><stop offset=\"0\" stop-color=\"" +
+        HexColour(kWarmWhite) + "\"/><stop offset=\"1\" stop-color=\"" + HexColour(kStarGold) +
+        "\"/></radialGradient>\n";
+    svg += "<clipPath id=\"disc\"><circle cx=\"32\" cy=\"32\" r=\"30\"/></clipPath>\n";
+    svg += "</defs>\n";
+    svg += "<circle cx=\"32\" cy=\"32\" r=\"30\" fill=\"url(#sky)\"/>\n";
+    svg += "<circle cx=\"29\" cy=\"36\" r=\"30\" fill=\"url(#ring)\" clip-path=\"url(#disc)\"/>\n";
+    svg += "<circle cx=\"29\" cy=\"36\" r=\"8.5\" fill=\"#020108\"/>\n";
+    svg += "<circle cx=\"45\" cy=\"19\" r=\"24\" fill=\"url(#glow)\"/>\n";
+    svg += "<path d=\"" + star +
+           "\" fill=\"url(#star)\" stroke=\"url(#star)\" stroke-width=\"2.4\" "
+           "stroke-linejoin=\"round\"/>\n";
+    svg += "<circle cx=\"32\" cy=\"32\" r=\"29.2\" fill=\"none\" stroke=\"" + HexColour(kPaleBlue) +
+           "\" stroke-opacity=\"0.55\" stroke-width=\"1.6\"/>\n";
+    svg += "</svg>\n";
+    return svg;
 }
 
 GreyMask DissolveMask(int width, int height) {

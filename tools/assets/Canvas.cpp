@@ -237,46 +237,6 @@ Paint RadialGradient(float cx, float cy, float r, Rgb inner, Rgb outer) {
     };
 }
 
-static float CatmullRom(float t) {
-    t = std::fabs(t);
-    if (t < 1)
-        return 1.5f * t * t * t - 2.5f * t * t + 1;
-    if (t < 2)
-        return -0.5f * t * t * t + 2.5f * t * t - 4 * t + 2;
-    return 0;
-}
-
-std::vector<float> ScaleCoverage(const std::vector<float>& src, int w, int h, float factor,
-                                 int* outW, int* outH) {
-    const int nw = std::max(1, int(std::lround(w * factor)));
-    const int nh = std::max(1, int(std::lround(h * factor)));
-    auto sample = [&](int x, int y) {
-        x = std::clamp(x, 0, w - 1);
-        y = std::clamp(y, 0, h - 1);
-        return src[size_t(y) * w + x];
-    };
-    std::vector<float> out(size_t(nw) * nh);
-    for (int y = 0; y < nh; ++y) {
-        const float sy = (y + 0.5f) / factor - 0.5f;
-        const int iy = int(std::floor(sy));
-        for (int x = 0; x < nw; ++x) {
-            const float sx = (x + 0.5f) / factor - 0.5f;
-            const int ix = int(std::floor(sx));
-            float sum = 0;
-            for (int j = -1; j <= 2; ++j) {
-                const float wy = CatmullRom(sy - float(iy + j));
-                for (int i = -1; i <= 2; ++i) {
-                    sum += sample(ix + i, iy + j) * wy * CatmullRom(sx - float(ix + i));
-                }
-            }
-            out[size_t(y) * nw + x] = std::clamp(sum, 0.f, 1.f);
-        }
-    }
-    *outW = nw;
-    *outH = nh;
-    return out;
-}
-
 void BlurChannel(std::vector<float>& values, int w, int h, float sigma) {
     const int radius = std::max(1, int(std::ceil(sigma * 3)));
     std::vector<float> kernel(size_t(radius) * 2 + 1);

@@ -85,10 +85,6 @@ Paint Solid(Rgb c);
 Paint VerticalGradient(float y0, Rgb top, float y1, Rgb bottom);
 Paint RadialGradient(float cx, float cy, float r, Rgb inner, Rgb outer);
 
-// Resamples a single-channel coverage image (0..1) by a factor, with a
-// Catmull-Rom filter: used to enlarge text drawn at the game's text size.
-std::vector<float> ScaleCoverage(const std::vector<float>& src, int w, int h, float factor,
-                                 int* outW, int* outH);
 // Separable Gaussian blur of a single channel, in place.
 void BlurChannel(std::vector<float>& values, int w, int h, float sigma);
 

@@ -138,4 +138,8 @@ bool WriteWav(const std::string& path, const std::vector<int16_t>& samples, int 
     return WriteAll(path, out);
 }
 
+bool WriteText(const std::string& path, const std::string& text) {
+    return WriteAll(path, std::vector<uint8_t>(text.begin(), text.end()));
+}
+
 }  // namespace assets

@@ -18,6 +18,9 @@ bool WriteGreyBmp(const std::string& path, const std::vector<uint8_t>& values, i
 // 16-bit PCM WAV at 44100 Hz; `samples` interleaved when stereo.
 bool WriteWav(const std::string& path, const std::vector<int16_t>& samples, int channels);
 
+// A text file, byte for byte.
+bool WriteText(const std::string& path, const std::string& text);
+
 constexpr int kSampleRate = 44100;
 
 }  // namespace assets

@@ -6,7 +6,6 @@
 
 #include "platform/Headless.h"
 #include "platform/Kit.h"
-#include "tools/assets/Canvas.h"
 
 namespace assets {
 
@@ -38,21 +37,25 @@ void Labels::Close() {
     open = false;
 }
 
-TextInk Labels::Draw(const std::string& text, float scale) {
+TextInk Labels::Draw(const std::string& text, int size) {
     TextInk ink;
     if (!open)
         return ink;
     ClearDrawScreen();
     constexpr int kMargin = 8;
+    // Drawn at its own size, so the strokes keep the face's own shapes; the
+    // size goes back to the default afterwards, as the game draws its texts.
+    SetFontSize(size);
     DrawString(kMargin, kMargin, text.c_str(), GetColor(255, 255, 255));
     const int width = GetDrawStringWidth(text.c_str(), int(std::strlen(text.c_str())));
+    SetFontSize(-1);
     const int frameW = kit::FrameWidth(), frameH = kit::FrameHeight();
     const uint32_t* frame = kit::FramePixels();
     if (frame == nullptr || width <= 0)
         return ink;
     // Text is white on black, so any channel is its coverage. The ink box
     // crops the empty rows above and below the glyphs.
-    const int x1 = std::min(frameW, kMargin + width + 4), y1 = std::min(frameH, kMargin + 40);
+    const int x1 = std::min(frameW, kMargin + width + 4), y1 = std::min(frameH, kMargin + 3 * size);
     int top = y1, bottom = -1, left = x1, right = -1;
     for (int y = 0; y < y1; ++y) {
         for (int x = 0; x < x1; ++x) {
@@ -74,18 +77,6 @@ TextInk Labels::Draw(const std::string& text, float scale) {
             const uint32_t p = frame[size_t(top + y) * frameW + left + x];
             ink.coverage[size_t(y) * ink.width + x] = float(p & 0xFF) / 255.f;
         }
-    }
-    if (scale > 1) {
-        int w = 0, h = 0;
-        ink.coverage = ScaleCoverage(ink.coverage, ink.width, ink.height, scale, &w, &h);
-        // Enlarging softens the strokes; a gentle contrast curve firms their
-        // edges again without making them jagged.
-        for (float& c : ink.coverage) {
-            const float t = std::clamp((c - 0.12f) / 0.62f, 0.f, 1.f);
-            c = t * t * (3 - 2 * t);
-        }
-        ink.width = w;
-        ink.height = h;
     }
     return ink;
 }

@@ -23,8 +23,8 @@ public:
     void Close();
     ~Labels() { Close(); }
 
-    // The text at the game's text size, enlarged by `scale` when above 1.
-    TextInk Draw(const std::string& text, float scale = 1);
+    // The text drawn at `size` pixels (the game's texts are 16).
+    TextInk Draw(const std::string& text, int size = 16);
 
     bool open = false;
     std::string fontFile;

@@ -1,9 +1,12 @@
-// nightglaze-assets DATA_DIR CONTACT_SHEET.png
+// nightglaze-assets DATA_DIR CONTACT_SHEET.png [ICON_DIR]
 //
 // Makes every picture, mask and sound of the game into DATA_DIR, which
 // must already hold the game's font (the button labels are drawn with it),
-// and a contact sheet of the pictures for review.
+// and a contact sheet of the pictures for review. With ICON_DIR, also the
+// window icon for desktops, as ICON_DIR/hicolor/SIZExSIZE/apps/nightglaze.png
+// at the sizes desktops ask for and ICON_DIR/hicolor/scalable/apps/nightglaze.svg.
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -27,8 +30,8 @@ bool Write(const std::string& dir, const Picture& p) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s DATA_DIR CONTACT_SHEET.png\n", argv[0]);
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: %s DATA_DIR CONTACT_SHEET.png [ICON_DIR]\n", argv[0]);
         return 2;
     }
     const std::string dir = argv[1], sheetPath = argv[2];
@@ -69,6 +72,23 @@ int main(int argc, char** argv) {
     for (const SoundFile& s : MakeSounds()) {
         if (!WriteWav(dir + "/" + s.file, s.samples, s.channels)) {
             std::fprintf(stderr, "cannot write %s/%s\n", dir.c_str(), s.file.c_str());
+            ok = false;
+        }
+    }
+
+    if (argc == 4) {
+        const std::string hicolor = std::string(argv[3]) + "/hicolor/";
+        for (int size : {48, 64, 128, 256}) {
+            const std::string folder =
+                hicolor + std::to_string(size) + "x" + std::to_string(size) + "/apps";
+            std::error_code error;
+            std::filesystem::create_directories(folder, error);
+            ok = Write(folder, {"nightglaze.png", WindowIcon(size)}) && ok;
+        }
+        std::error_code error;
+        std::filesystem::create_directories(hicolor + "scalable/apps", error);
+        if (!WriteText(hicolor + "scalable/apps/nightglaze.svg", WindowIconSvg())) {
+            std::fprintf(stderr, "cannot write %sscalable/apps/nightglaze.svg\n", hicolor.c_str());
             ok = false;
         }
     }
