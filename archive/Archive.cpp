@@ -213,8 +213,8 @@ bool Archive::FindInDir(const DirRecord& dir, const std::string& component, bool
                         FileEntry& entry) const {
     std::string bytes;
     SearchName search;
-    if (!ToArchiveCharset(component, header.codePage, bytes) ||
-        !MakeSearchName(bytes, header.codePage, search)) {
+    const uint32_t codePage = NameCodePage(header.version, header.codePage);
+    if (!ToArchiveCharset(component, codePage, bytes) || !MakeSearchName(bytes, codePage, search)) {
         return false;
     }
     const uint64_t entrySize = FileEntrySize(header.version);
@@ -312,7 +312,7 @@ bool Archive::EntryName(const FileEntry& entry, std::string& utf8) const {
     while (length < size_t(packCount) * 4 && written[length] != 0)
         ++length;
     return FromArchiveCharset(std::string_view(reinterpret_cast<const char*>(written), length),
-                              header.codePage, utf8);
+                              NameCodePage(header.version, header.codePage), utf8);
 }
 
 bool Archive::List(std::vector<Item>& out, std::string* why) const {

@@ -64,7 +64,7 @@ struct ArchiveHeader {
     uint32_t tableStart = 0;
     uint32_t fileTableStart = 0;
     uint32_t dirTableStart = 0;
-    uint32_t codePage = 0;  // 0 before version 4: the names are Shift-JIS
+    uint32_t codePage = 0;  // 0 before version 4, whose names are Shift-JIS
 };
 
 struct FileEntry {

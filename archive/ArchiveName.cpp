@@ -8,14 +8,16 @@
 #include <mutex>
 #include <utility>
 
+#include "archive/ArchiveFormat.h"
+
 namespace archive {
 
-uint32_t EffectiveCodePage(uint32_t codePage) {
-    return codePage == 0 ? 932 : codePage;
+uint32_t NameCodePage(uint16_t version, uint32_t codePage) {
+    return version >= 4 ? codePage : kCodePageShiftJis;
 }
 
 bool IsLeadByte(uint8_t b, uint32_t codePage) {
-    switch (EffectiveCodePage(codePage)) {
+    switch (codePage) {
         case 932:
             return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
         case 936:
@@ -69,7 +71,6 @@ std::string CharsetName(uint32_t codePage) {
 }
 
 bool ConvertName(std::string_view in, uint32_t codePage, bool toArchive, std::string& out) {
-    const uint32_t page = EffectiveCodePage(codePage);
     bool ascii = true;
     for (char c : in)
         ascii = ascii && static_cast<unsigned char>(c) < 0x80;
@@ -81,13 +82,17 @@ bool ConvertName(std::string_view in, uint32_t codePage, bool toArchive, std::st
     static std::mutex mutex;
     static std::map<std::pair<uint32_t, bool>, std::unique_ptr<Converter>> converters;
     std::lock_guard<std::mutex> lock(mutex);
-    auto& slot = converters[{page, toArchive}];
+    auto& slot = converters[{codePage, toArchive}];
     if (!slot) {
-        const std::string charset = CharsetName(page);
+        const std::string charset = CharsetName(codePage);
         slot = std::make_unique<Converter>(toArchive ? iconv_open(charset.c_str(), "UTF-8")
                                                      : iconv_open("UTF-8", charset.c_str()));
     }
     if (!slot->Valid()) {
+        // No converter (0, 65001 and the like): names that are UTF-8 already
+        // are taken as they are; other bytes have no name the game can write.
+        if (!IsUtf8(in))
+            return false;
         out.assign(in);
         return true;
     }
@@ -95,6 +100,45 @@ bool ConvertName(std::string_view in, uint32_t codePage, bool toArchive, std::st
 }
 
 }  // namespace
+
+bool IsUtf8(std::string_view text) {
+    size_t i = 0;
+    while (i < text.size()) {
+        const uint8_t b = uint8_t(text[i]);
+        size_t length;
+        uint32_t code;
+        if (b < 0x80) {
+            ++i;
+            continue;
+        } else if (b >= 0xC2 && b <= 0xDF) {
+            length = 2;
+            code = b & 0x1F;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            length = 3;
+            code = b & 0x0F;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            length = 4;
+            code = b & 0x07;
+        } else {
+            return false;
+        }
+        if (text.size() - i < length)
+            return false;
+        for (size_t k = 1; k < length; ++k) {
+            const uint8_t next = uint8_t(text[i + k]);
+            if ((next & 0xC0) != 0x80)
+                return false;
+            code = (code << 6) | (next & 0x3F);
+        }
+        // Overlong forms, surrogates and code points past U+10FFFF.
+        if ((length == 3 && code < 0x800) || (length == 4 && code < 0x10000) ||
+            (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF) {
+            return false;
+        }
+        i += length;
+    }
+    return true;
+}
 
 bool ToArchiveCharset(std::string_view utf8, uint32_t codePage, std::string& out) {
     return ConvertName(utf8, codePage, true, out);

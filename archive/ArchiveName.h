@@ -1,6 +1,8 @@
 // Names inside an archive: the game writes UTF-8, an archive keeps the bytes
-// of its code page (Shift-JIS for 932 and for archives without a code page),
-// and entries are matched through a search form of those bytes.
+// of its code page, and entries are matched through a search form of those
+// bytes. Archives before version 4 have no code page and are Shift-JIS (932);
+// a version 4 archive names its page, and every page but 932, 936, 949 and
+// 950 is single-byte, 0 included.
 #pragma once
 
 #include <cstdint>
@@ -10,17 +12,22 @@
 
 namespace archive {
 
-// The code page the names of an archive are really in: 0 (none) is 932.
-uint32_t EffectiveCodePage(uint32_t codePage);
+// The code page of an archive's names: the header's from version 4 on,
+// Shift-JIS before.
+uint32_t NameCodePage(uint16_t version, uint32_t codePage);
 
 // True when `b` starts a double-byte character in the code page.
 bool IsLeadByte(uint8_t b, uint32_t codePage);
 
-// UTF-8 to the archive's bytes and back, through the system's converter.
+// UTF-8 to the archive's bytes and back, through the system's converter for
+// the code page. A page the system has no converter for (0, 65001 and the
+// like) keeps the bytes as they stand, as long as they are valid UTF-8.
 // False when a character has no counterpart or the input is not valid.
-// Code pages the converter does not know pass through unchanged.
 bool ToArchiveCharset(std::string_view utf8, uint32_t codePage, std::string& out);
 bool FromArchiveCharset(std::string_view bytes, uint32_t codePage, std::string& utf8);
+
+// True when `text` is well-formed UTF-8.
+bool IsUtf8(std::string_view text);
 
 // The search form of a name in archive bytes: single-byte a-z raised to
 // A-Z, double-byte characters untouched, zero padding to a multiple of four

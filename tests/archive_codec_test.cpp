@@ -231,7 +231,8 @@ TEST(ArchiveNames, SearchForm) {
         {"", 932, "", 1},
         // Shift-JIS ヂ is 0x83 0x61: its trail byte is no letter to raise.
         {"\x83\x61x", 932, "\x83\x61X", 1},
-        {"\x83\x61x", 0, "\x83\x61X", 1},
+        // Code page 0 in a version 4 archive is single-byte.
+        {"\x83\x61x", 0, "\x83\x41X", 1},
         // Any high byte leads in the Chinese and Korean pages.
         {"\xA4\x61x", 936, "\xA4\x61X", 1},
         {"\xA4\x61x", 932, "\xA4\x41X", 1},  // 0xA4 is single-byte in Shift-JIS
@@ -257,11 +258,15 @@ TEST(ArchiveNames, ConvertsBetweenUtf8AndShiftJis) {
     EXPECT_EQ(sjis,
               "data\\\x82\xd0\x82\xe6\x82\xb1"
               "5.png");
-    ASSERT_TRUE(archive::FromArchiveCharset(sjis, 0, back));
+    ASSERT_TRUE(archive::FromArchiveCharset(sjis, 932, back));
     EXPECT_EQ(back, "data\\ひよこ5.png");
     // No Shift-JIS form, or not UTF-8 at all.
     EXPECT_FALSE(archive::ToArchiveCharset("한국", 932, sjis));
     EXPECT_FALSE(archive::ToArchiveCharset("\xff\xfe", 932, sjis));
+    // Archives without a code page are Shift-JIS; version 4 says its own.
+    EXPECT_EQ(archive::NameCodePage(3, 0), 932u);
+    EXPECT_EQ(archive::NameCodePage(4, 0), 0u);
+    EXPECT_EQ(archive::NameCodePage(4, 1252), 1252u);
 }
 
 }  // namespace

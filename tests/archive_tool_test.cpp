@@ -50,6 +50,10 @@ ToolRun Tool(const std::string& args) {
     return run;
 }
 
+Bytes Text(const std::string& s) {
+    return Bytes(s.begin(), s.end());
+}
+
 Bytes ReadAll(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), {});
@@ -199,6 +203,72 @@ TEST_F(ArchiveToolTest, UnpackRefusesNamesThatClimbOut) {
     EXPECT_NE(run.err.find("unsafe name"), std::string::npos) << run.err;
     EXPECT_FALSE(fs::exists(dir_ / "out/evil.txt"));
     EXPECT_EQ(ReadAll(dir_ / "out/inner/good.txt"), Bytes{'g'});
+}
+
+// Links planted in the target folder before unpacking: nothing may be
+// written through them, whether they stand for a file, a folder the archive
+// holds, or a folder further up an entry's path; everything else is written.
+TEST_F(ArchiveToolTest, UnpackNeverWritesThroughLinks) {
+    auto file = [](const std::string& name, const std::string& text) {
+        archive::PackNode node;
+        node.name = name;
+        node.data = Bytes(text.begin(), text.end());
+        return node;
+    };
+    auto folder = [](const std::string& name, std::vector<archive::PackNode> children) {
+        archive::PackNode node;
+        node.name = name;
+        node.directory = true;
+        node.children = std::move(children);
+        return node;
+    };
+    const archive::PackNode root =
+        folder("", {file("good.txt", "g"), file("star.png", "packed star"),
+                    folder("sub", {file("x.png", "packed x")}),
+                    folder("deep", {folder("er", {folder("est", {file("y.png", "packed y")})})})});
+    Bytes bytes;
+    ASSERT_TRUE(archive::WriteArchive(root, archive::ArchiveKey::FromString("KorvaMelts"), bytes));
+    WriteAll(dir_ / "a.dat", bytes);
+
+    struct Case {
+        const char* what;
+        const char* link;    // under the target folder
+        const char* points;  // under the outside folder
+        bool pointsToFolder;
+    };
+    const Case cases[] = {
+        {"a file", "star.png", "victim.png", false},
+        {"a file that does not exist yet", "star.png", "new.png", false},
+        {"a folder", "sub", "", true},
+        {"a parent folder", "deep/er", "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path target = dir_ / "target";
+        const fs::path outside = dir_ / "outside";
+        fs::remove_all(target);
+        fs::remove_all(outside);
+        fs::create_directories(outside);
+        WriteAll(outside / "victim.png", Bytes{'v'});
+        fs::create_directories((target / c.link).parent_path());
+        fs::create_symlink(outside / c.points, target / c.link);
+
+        const ToolRun run = Tool("--key KorvaMelts unpack " + Q(dir_ / "a.dat") + " " + Q(target));
+        EXPECT_EQ(run.code, 1) << run.err;
+        EXPECT_NE(run.err.find("is a link"), std::string::npos) << run.err;
+        // The outside folder is as it was, and the link is still a link.
+        std::vector<std::string> there;
+        for (const auto& entry : fs::recursive_directory_iterator(outside))
+            there.push_back(fs::relative(entry.path(), outside).string());
+        EXPECT_EQ(there, std::vector<std::string>{"victim.png"});
+        EXPECT_EQ(ReadAll(outside / "victim.png"), Bytes{'v'});
+        EXPECT_TRUE(fs::is_symlink(target / c.link));
+        EXPECT_EQ(ReadAll(target / "good.txt"), Bytes{'g'});
+        if (!c.pointsToFolder)
+            EXPECT_EQ(ReadAll(target / "sub/x.png"), Text("packed x"));
+        else
+            EXPECT_EQ(ReadAll(target / "star.png"), Text("packed star"));
+    }
 }
 
 }  // namespace

@@ -8,10 +8,13 @@
 //
 // It reads and writes with the game's own archive code, so what it accepts
 // the game reads and what it writes the game reads.
+#include <fcntl.h>
 #include <fnmatch.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -19,6 +22,7 @@
 #include <map>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "archive/Archive.h"
@@ -65,7 +69,8 @@ const std::map<std::string, const char*> kCommandHelp = {
      "usage: nightglaze-pack unpack [--key STRING] ARCHIVE DIR\n"
      "\n"
      "Writes every folder and file of ARCHIVE under DIR, which is made if\n"
-     "needed. Names that would leave DIR are refused.\n"},
+     "needed. Names that would leave DIR are refused, and links already in\n"
+     "DIR are neither overwritten nor written through.\n"},
     {"list",
      "usage: nightglaze-pack list [--key STRING] ARCHIVE\n"
      "\n"
@@ -359,15 +364,123 @@ bool SafeComponent(const std::string& part) {
            part.find_first_of(std::string("\\/\0", 3)) == std::string::npos;
 }
 
+// A file descriptor that closes itself.
+class Descriptor {
+public:
+    explicit Descriptor(int fd = -1) : fd_(fd) {}
+    ~Descriptor() { Close(); }
+    Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    Descriptor& operator=(Descriptor&& other) noexcept {
+        if (this != &other) {
+            Close();
+            fd_ = std::exchange(other.fd_, -1);
+        }
+        return *this;
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+
+    int Get() const { return fd_; }
+    bool Valid() const { return fd_ >= 0; }
+    // False when the descriptor was open and closing it reported an error.
+    bool Close() {
+        const bool ok = fd_ < 0 || ::close(fd_) == 0;
+        fd_ = -1;
+        return ok;
+    }
+
+private:
+    int fd_;
+};
+
+// Why `name` in the folder `parent` could not be opened: a link is named as
+// such, whatever error the open gave for it.
+std::string OpenFailure(int parent, const std::string& name, int error) {
+    struct stat info {};
+    if (::fstatat(parent, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (S_ISLNK(info.st_mode))
+            return "is a link; not written through";
+        if (!S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode))
+            return "is not a plain file or folder; not written";
+    }
+    return std::strerror(error);
+}
+
+// Opens the folder `parts` under the folder `root`, one component at a time
+// relative to its parent and never following a link, making the folders
+// that are missing: whatever the target folder holds, nothing below it leads
+// out of it. On failure `failed` is the path of the component that failed
+// and `why` the reason.
+bool OpenFolderUnder(int root, const fs::path& rootPath, const std::vector<std::string>& parts,
+                     Descriptor& out, fs::path& failed, std::string& why) {
+    Descriptor current(::fcntl(root, F_DUPFD_CLOEXEC, 0));
+    fs::path path = rootPath;
+    for (const std::string& part : parts) {
+        path /= part;
+        if (!current.Valid() ||
+            (::mkdirat(current.Get(), part.c_str(), 0777) != 0 && errno != EEXIST)) {
+            failed = path;
+            why = std::strerror(errno);
+            return false;
+        }
+        Descriptor next(
+            ::openat(current.Get(), part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (!next.Valid()) {
+            failed = path;
+            why = OpenFailure(current.Get(), part, errno);
+            return false;
+        }
+        current = std::move(next);
+    }
+    out = std::move(current);
+    return true;
+}
+
+std::vector<std::string> SplitItemPath(const std::string& path) {
+    std::vector<std::string> parts;
+    for (size_t start = 0; start <= path.size();) {
+        const size_t end = std::min(path.find('/', start), path.size());
+        parts.push_back(path.substr(start, end - start));
+        start = end + 1;
+    }
+    return parts;
+}
+
 // The archive keeps write times, so that an unpacked tree packs the same.
-void SetWriteTime(const fs::path& path, uint64_t fileTime) {
+void SetWriteTime(int fd, uint64_t fileTime) {
     if (fileTime == 0)
         return;
-    const auto since = std::chrono::seconds(archive::UnixFromFileTime(fileTime));
-    std::error_code error;
-    fs::last_write_time(
-        path, std::chrono::file_clock::from_sys(std::chrono::system_clock::time_point(since)),
-        error);
+    timespec times[2] = {};
+    times[0].tv_nsec = UTIME_OMIT;
+    times[1].tv_sec = time_t(archive::UnixFromFileTime(fileTime));
+    ::futimens(fd, times);
+}
+
+// Writes `bytes` as the plain file `name` in the folder `parent`: a link
+// there is refused, not followed, and so is anything but a plain file.
+std::string WriteFileAt(int parent, const std::string& name, const std::vector<uint8_t>& bytes,
+                        uint64_t written) {
+    Descriptor file(::openat(parent, name.c_str(),
+                             O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666));
+    if (!file.Valid())
+        return OpenFailure(parent, name, errno);
+    struct stat info {};
+    if (::fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode))
+        return "is not a plain file; not overwritten";
+    if (::ftruncate(file.Get(), 0) != 0)
+        return "cannot be written";
+    for (size_t done = 0; done < bytes.size();) {
+        const ssize_t n = ::write(file.Get(), bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return "cannot be written";
+        done += size_t(n);
+    }
+    SetWriteTime(file.Get(), written);
+    if (!file.Close())
+        return "cannot be written";
+    return "";
 }
 
 int Unpack(const Options& options) {
@@ -387,53 +500,53 @@ int Unpack(const Options& options) {
     fs::create_directories(dir, error);
     if (error)
         return Error(dir.string(), error.message());
+    // DIR itself may be a link the user gave; nothing below it is followed.
+    const Descriptor root(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!root.Valid())
+        return Error(dir.string(), std::strerror(errno));
     int result = kOk;
     std::vector<uint8_t> bytes;
-    std::vector<std::pair<fs::path, uint64_t>> folders;
+    std::vector<std::pair<std::vector<std::string>, uint64_t>> folders;
     for (const archive::Archive::Item& item : items) {
         // Item paths join names with "/": the entry's own name must not hold
         // a separator, and no part of the path may climb out of DIR.
         std::string name;
+        std::vector<std::string> parts = SplitItemPath(item.path);
         bool safe = opened->EntryName(item.entry, name) && SafeComponent(name);
-        for (size_t start = 0; safe && start <= item.path.size();) {
-            const size_t end = std::min(item.path.find('/', start), item.path.size());
-            safe = SafeComponent(item.path.substr(start, end - start));
-            start = end + 1;
-        }
+        for (const std::string& part : parts)
+            safe = safe && SafeComponent(part);
         if (!safe) {
             result = Error(path, "the entry \"" + item.path + "\" has an unsafe name; left out");
             continue;
         }
-        const fs::path target = dir / fs::path(item.path);
-        // Never write through a link that the tree already holds.
-        if (fs::is_symlink(fs::symlink_status(target, error))) {
-            result = Error(target.string(), "is a link; not overwritten");
+        const std::string leaf = parts.back();
+        if (!item.entry.IsDirectory())
+            parts.pop_back();
+        Descriptor folder;
+        fs::path failed;
+        if (!OpenFolderUnder(root.Get(), dir, parts, folder, failed, why)) {
+            result = Error(failed.string(), why);
             continue;
         }
         if (item.entry.IsDirectory()) {
-            fs::create_directories(target, error);
-            if (error) {
-                result = Error(target.string(), error.message());
-            }
-            folders.emplace_back(target, item.entry.written);
+            folders.emplace_back(std::move(parts), item.entry.written);
             continue;
         }
         if (!opened->ReadFile(item.entry, bytes)) {
             result = Error(path, "the data of \"" + item.path + "\" is broken");
             continue;
         }
-        std::ofstream out(target, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-        out.close();
-        if (!out) {
-            result = Error(target.string(), "cannot be written");
-            continue;
-        }
-        SetWriteTime(target, item.entry.written);
+        why = WriteFileAt(folder.Get(), leaf, bytes, item.entry.written);
+        if (!why.empty())
+            result = Error((dir / fs::path(item.path)).string(), why);
     }
     // Folders last: writing into a folder moves its time.
-    for (auto it = folders.rbegin(); it != folders.rend(); ++it)
-        SetWriteTime(it->first, it->second);
+    for (auto it = folders.rbegin(); it != folders.rend(); ++it) {
+        Descriptor folder;
+        fs::path failed;
+        if (OpenFolderUnder(root.Get(), dir, it->first, folder, failed, why))
+            SetWriteTime(folder.Get(), it->second);
+    }
     return result;
 }
 

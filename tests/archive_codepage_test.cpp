@@ -1,0 +1,133 @@
+// Version 4 archives whose names are in another code page than Shift-JIS:
+// found by the game through its paths, and unpacked by nightglaze-pack under
+// the same names in UTF-8.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "archive/ArchiveLayer.h"
+#include "platform/DataFile.h"
+#include "platform/Kit.h"
+#include "tests/ArchiveBuilder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace test::archives;
+
+const fs::path kTool = fs::path(NIGHTGLAZE_GAME_DIR).parent_path() / "tools/pack/nightglaze-pack";
+
+Bytes Text(const std::string& s) {
+    return Bytes(s.begin(), s.end());
+}
+
+std::string UpperAscii(std::string text) {
+    for (char& ch : text) {
+        if (ch >= 'a' && ch <= 'z')
+            ch = char(ch - 'a' + 'A');
+    }
+    return text;
+}
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return "<missing>";
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string ReadData(const std::string& path) {
+    Bytes out;
+    if (!kit::ReadDataFile(path.c_str(), out))
+        return "<fails>";
+    return std::string(out.begin(), out.end());
+}
+
+// A game folder of its own as the working directory, with data.dat only.
+class ArchiveCodePageTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        previous_ = fs::current_path();
+        root_ = fs::temp_directory_path() / ("nightglaze_codepage_" + std::to_string(::getpid()));
+        fs::remove_all(root_);
+        fs::create_directories(root_);
+        fs::current_path(root_);
+        SetDXArchiveExtension("dat");
+        SetDXArchiveKeyString("KorvaMelts");
+    }
+    void TearDown() override {
+        SetDXArchiveExtension(nullptr);
+        SetDXArchiveKeyString(nullptr);
+        fs::current_path(previous_);
+        fs::remove_all(root_);
+    }
+
+    fs::path previous_;
+    fs::path root_;
+};
+
+TEST_F(ArchiveCodePageTest, NamesOfOtherCodePages) {
+    struct Case {
+        uint32_t codePage;
+        const char* charset;  // how the archive holds its names
+        std::string folder;   // UTF-8
+        std::string file;
+        bool readable;
+    };
+    const Case cases[] = {
+        // 0 and 65001 have no converter here: the names are taken as UTF-8.
+        {0, "UTF-8", "星", "ひよこ5.png", true},
+        {65001, "UTF-8", "星", "ひよこ5.png", true},
+        // Single-byte, through its converter; é is no letter to raise.
+        {1252, "CP1252", "été", "café.png", true},
+        // Latin-1 bytes under code page 0 are no UTF-8: no name can reach them.
+        {0, "CP1252", "été", "café.png", false},
+    };
+    const archive::ArchiveKey key = archive::ArchiveKey::FromString("KorvaMelts");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.codePage) + " " + c.charset + " " + c.file);
+        const std::string folder = Encode(c.folder, c.charset);
+        const std::string file = Encode(c.file, c.charset);
+        ASSERT_FALSE(folder.empty() || file.empty());
+        const Node root =
+            Dir("", {File("Star.png", Text("star")),
+                     Dir(folder, {File(file, Text("inner")), File("x.bin", Text("x"))})});
+        const Bytes bytes = Scramble(Build(root, 4, c.codePage).plain, key);
+        std::ofstream("data.dat", std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        archive::ArchiveLayer::Instance().Forget();
+
+        // The game: a path through a folder of the page, and any case of
+        // the ASCII letters.
+        const std::string inner = c.readable ? "inner" : "<fails>";
+        EXPECT_EQ(ReadData("data\\" + c.folder + "\\" + c.file), inner);
+        EXPECT_EQ(ReadData("DATA\\" + c.folder + "\\" + UpperAscii(c.file)), inner);
+        EXPECT_EQ(ReadData("data\\star.png"), "star");
+
+        if (!fs::exists(kTool))
+            continue;
+        const fs::path out = root_ / "out" / std::to_string(&c - cases);
+        std::string command = kTool.string();
+        command = '\'' + command + "' --key KorvaMelts unpack data.dat '" + out.string() + '\'';
+        command += " 2>/dev/null";
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), c.readable ? 0 : 1);
+        if (c.readable) {
+            EXPECT_EQ(ReadAll(out / c.folder / c.file), "inner");
+            EXPECT_EQ(ReadAll(out / c.folder / "x.bin"), "x");
+            EXPECT_EQ(ReadAll(out / "Star.png"), "star");
+        }
+    }
+    if (!fs::exists(kTool))
+        GTEST_SKIP() << "nightglaze-pack is not built; the game's reads were checked";
+}
+
+}  // namespace
