@@ -47,17 +47,16 @@ fail() {
     exit 1
 }
 
-# Polls `$@` every 0.1 s for up to `timeout` seconds.
+# Polls `$@` every 0.1 s until it holds or `timeout` seconds have passed
+# (by the clock, however slow each poll is on a loaded machine).
 wait_until() {
-    local timeout=$1
+    local deadline=$((SECONDS + $1))
     shift
-    local tries=$((timeout * 10))
-    while [ "$tries" -gt 0 ]; do
+    while :; do
         if "$@"; then return 0; fi
+        [ "$SECONDS" -lt "$deadline" ] || return 1
         sleep 0.1
-        tries=$((tries - 1))
     done
-    return 1
 }
 
 # A copy of the game folder in $1: the executable copied, data/ and data.dat

@@ -103,6 +103,7 @@ drive() {
     if [ "$how" = sight ]; then
         wait_until 20 title_shown || fail "$row: the title menu did not show"
         click 100 240
+        xdotool mousemove --window "$wid" 600 60  # the sight, away from the buttons
         wait_until 20 play_shown || fail "$row: the endless game did not open"
         sleep 1  # some frames of play
         press_escape

@@ -22,6 +22,8 @@ e2e_start_game "$work/game"
 
 wait_until 20 title_shown || fail "the title menu did not show"
 click 100 240
+# The sight follows the pointer: away from the buttons it would hide.
+xdotool mousemove --window "$wid" 600 60
 wait_until 20 play_shown || fail "the endless game did not open from the title menu"
 
 # Where the sight is now, so that it is not taken for a star.
