@@ -41,7 +41,7 @@ break_long_save() {
     { printf '%s' "$settings"; head -c 100000000 /dev/zero | tr '\0' 'a'; } >"$1/savedata.txt"
     printf '%s' "$settings" >"$2"
 }
-break_folder_save() { mkdir "$1/savedata.txt"; echo "folder" >"$2"; }
+break_folder_save() { rm -f "$1/savedata.txt"; mkdir "$1/savedata.txt"; echo "folder" >"$2"; }
 break_unreadable_save() { printf '%s' "$settings" >"$1/savedata.txt"; chmod 000 "$1/savedata.txt"; }
 break_volumes_save() {
     printf 'bgm 99999999999\nse -5\ntips on\n' >"$1/savedata.txt"
