@@ -153,14 +153,26 @@ TEST(SaveData, KilledDuringSavesLeavesOneWholeVersion) {
     std::srand(20240607);
     int savedAtLeastOnce = 0;
     for (int round = 0; round < 150; ++round) {
+        // The child says when it runs, so that a slow start on a loaded
+        // machine does not make every kill land before the first save.
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
+            close(ready[0]);
+            const char byte = 1;
+            if (write(ready[1], &byte, 1) != 1)
+                _exit(1);
             for (int i = 0;; ++i) {
                 SaveData::Instance().SetVolumes(i % 2 == 0 ? 10 : 30, i % 2 == 0 ? 20 : 40);
                 SaveData::Instance().Save();
             }
         }
+        close(ready[1]);
+        char byte = 0;
+        ASSERT_EQ(read(ready[0], &byte, 1), 1);
+        close(ready[0]);
         usleep(static_cast<useconds_t>(std::rand() % 4000));
         kill(child, SIGKILL);
         int status = 0;
