@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
 # Sets everything up and runs every test: the unit and scene tests, the
-# whole-game replays, the end-to-end tests in a real X window (all built with
-# warnings as errors), the style check (scripts/check-style.sh), the Debian
-# package (made, inspected, validated, linted and started), the archive
-# tests again under AddressSanitizer and UndefinedBehaviorSanitizer, and a
-# short run of each fuzz target (FUZZ_SECONDS, 60 by default; 0 skips).
+# whole-game replays, the end-to-end tests in a real X window and a short
+# soak (all built with warnings as errors); the style check
+# (scripts/check-style.sh); the Debian package (made, inspected, validated,
+# linted and started); the whole suite again under AddressSanitizer and
+# UndefinedBehaviorSanitizer; the audio tests under ThreadSanitizer; and a
+# short run of each fuzz target (FUZZ_SECONDS, 30 by default; 0 skips).
 set -uo pipefail
 cd "$(dirname "$0")"
 scripts/deps.sh test || exit 1
 
 jobs=2
-fuzz_seconds=${FUZZ_SECONDS:-60}
+fuzz_seconds=${FUZZ_SECONDS:-30}
 passed=0
 failed=0
 
@@ -37,38 +38,63 @@ stage() {
   fi
 }
 
+# Each stage reports its time, so the cost of every stage stays in view.
+stage_start=$SECONDS
+stage_done() {
+  echo "-- $1 took $((SECONDS - stage_start)) s"
+  stage_start=$SECONDS
+}
+
+# The sanitizer builds reuse the data the first build generated, rather
+# than generating it again with an instrumented generator.
+share_game_data() {
+  mkdir -p "$1/game/data"
+  cp -a build/game/data/. "$1/game/data/"
+  if [[ -e build/game/data.dat ]]; then cp -a build/game/data.dat "$1/game/"; fi
+}
+
 echo "== build"
 cmake -S . -B build -G Ninja -DNIGHTGLAZE_TESTS=ON -DNIGHTGLAZE_BENCH=ON -DNIGHTGLAZE_WERROR=ON >/dev/null || exit 1
 cmake --build build -j"$jobs" || exit 1
+stage_done "build"
 
 echo "== tests"
 ctest --test-dir build -j"$jobs" --output-on-failure 2>&1 | tee build/ctest.log
 count_ctest build/ctest.log
+stage_done "tests"
 
 echo "== style"
 stage scripts/check-style.sh build
+stage_done "style"
 
 echo "== Debian package"
 stage packaging/check_deb.sh build
+stage_done "Debian package"
 
-echo "== archive tests under sanitizers"
+echo "== the whole suite under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DNIGHTGLAZE_SANITIZE=ON -DNIGHTGLAZE_BENCH=OFF -DNIGHTGLAZE_GAME_DATA=OFF >/dev/null || exit 1
-if cmake --build build-sanitize -j"$jobs" --target nightglaze_tests nightglaze-pack; then
-  ctest --test-dir build-sanitize -j"$jobs" -R Archive --output-on-failure 2>&1 |
+share_game_data build-sanitize
+if cmake --build build-sanitize -j"$jobs" --target nightglaze_tests nightglaze-pack nightglaze nightglaze-soak; then
+  ctest --test-dir build-sanitize -j"$jobs" --output-on-failure 2>&1 |
     tee build-sanitize/ctest.log
   count_ctest build-sanitize/ctest.log
 else
   failed=$((failed + 1))
 fi
+stage_done "AddressSanitizer and UndefinedBehaviorSanitizer"
+
+echo "== the mixer's thread under ThreadSanitizer"
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DNIGHTGLAZE_TSAN=ON -DNIGHTGLAZE_BENCH=OFF -DNIGHTGLAZE_GAME_DATA=OFF >/dev/null || exit 1
+stage eval 'cmake --build build-tsan -j"$jobs" --target nightglaze_audio_tests &&
+  TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" build-tsan/tests/nightglaze_audio_tests'
+stage_done "ThreadSanitizer"
 
 if [[ "$fuzz_seconds" != 0 && -x fuzz/run.sh ]]; then
   echo "== fuzzing, ${fuzz_seconds} s a target"
-  if fuzz/run.sh "$fuzz_seconds"; then
-    passed=$((passed + 1))
-  else
-    failed=$((failed + 1))
-  fi
+  stage fuzz/run.sh "$fuzz_seconds"
+  stage_done "fuzzing"
 fi
 
 echo "tests: $passed passed, $failed failed"

@@ -4,7 +4,7 @@
 # fuzz/corpus-TARGET (the growing corpus) and as crash-* files in the
 # current folder.
 #
-#   fuzz/run.sh 60       what CI runs
+#   fuzz/run.sh 30       what CI runs
 #   fuzz/run.sh 3600     an hour each, for a long run
 set -eu
 

@@ -223,6 +223,16 @@ void SaveData::Save() {
     const std::string target = SaveTarget(kFileName);
     struct stat old {};
     const bool exists = stat(target.c_str(), &old) == 0;
+    // A file that is not ours to write, or a folder of that name, is left as
+    // it is: replacing it by a rename would lose settings that were only
+    // unreadable this time.
+    if (exists && (!S_ISREG(old.st_mode) || access(target.c_str(), W_OK) != 0)) {
+        std::fprintf(stderr,
+                     "nightglaze: the settings could not be saved to \"%s\" (%s); it keeps what "
+                     "it held\n",
+                     target.c_str(), S_ISREG(old.st_mode) ? std::strerror(EACCES) : "not a file");
+        return;
+    }
     const SaveResult beside = SaveBeside(target, text, exists ? &old : nullptr);
     if (beside.done)
         return;

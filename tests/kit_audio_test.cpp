@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -460,6 +462,49 @@ TEST(KitAudioOnADevice, TheAudioThreadPlaysAndReportsBack) {
     kit::audio::EndFrame();
     kit::audio::Shutdown();
     EXPECT_EQ(kit::LiveSoundCount(), 0);
+}
+
+TEST(KitAudioRing, BatchesCrossToAnotherThreadWholeAndInOrder) {
+    // The game thread publishes frames of requests while the audio thread
+    // drains them: every command arrives once, in order, and a drain never
+    // ends inside a frame's batch. Each command carries its running number
+    // and the size of its batch.
+    auto ring = std::make_unique<kit::audio::CommandRing>();
+    constexpr uint32_t kCommands = 400000;
+    std::string fault;
+    std::thread consumer([&] {
+        uint32_t expected = 0;
+        uint32_t leftInBatch = 0;
+        while (expected < kCommands) {
+            ring->Drain([&](const kit::audio::Command& command) {
+                if (command.serial != expected && fault.empty())
+                    fault = "command " + std::to_string(expected) + " arrived as " +
+                            std::to_string(command.serial);
+                if (leftInBatch == 0)
+                    leftInBatch = static_cast<uint32_t>(command.voice);
+                --leftInBatch;
+                ++expected;
+            });
+            if (leftInBatch != 0 && fault.empty())
+                fault = "a drain ended inside a batch";
+        }
+    });
+    std::vector<kit::audio::Command> batch;
+    uint32_t next = 0;
+    while (next < kCommands) {
+        const uint32_t size = std::min<uint32_t>(1 + next % 97, kCommands - next);
+        batch.assign(size, {});
+        for (uint32_t i = 0; i < size; ++i) {
+            batch[i].serial = next + i;
+            batch[i].voice = static_cast<int>(size);
+        }
+        while (!ring->TryPush(batch.data(), batch.size()))
+            std::this_thread::yield();
+        next += size;
+    }
+    consumer.join();
+    EXPECT_EQ(fault, "");
+    EXPECT_EQ(ring->Consumed(), kCommands);
 }
 
 }  // namespace

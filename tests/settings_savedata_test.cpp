@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -10,6 +11,7 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "audio/MasterVolume.h"
@@ -315,3 +317,48 @@ TEST(SaveData, SaveInAFolderThatTakesNoNewFile) {
 }
 
 }  // namespace
+
+// A saver killed at random moments, also in the middle of writing: the file
+// always holds one whole version of the settings, never a torn or missing one.
+TEST(SaveData, KilledDuringSavesLeavesOneWholeVersion) {
+    test::ScopedWorkDir dir;
+    const std::string old = "se 2 bgm 1 tips off";  // one line: any save rewrites it
+    test::SetSaveFile(old.c_str());
+    const std::string first = "bgm 10\nse 20\ntips off\n";
+    const std::string second = "bgm 30\nse 40\ntips off\n";
+    std::srand(20240607);
+    int savedAtLeastOnce = 0;
+    for (int round = 0; round < 150; ++round) {
+        // The child says when it runs, so that a slow start on a loaded
+        // machine does not make every kill land before the first save.
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(ready[0]);
+            const char byte = 1;
+            if (write(ready[1], &byte, 1) != 1)
+                _exit(1);
+            for (int i = 0;; ++i) {
+                SaveData::Instance().SetVolumes(i % 2 == 0 ? 10 : 30, i % 2 == 0 ? 20 : 40);
+                SaveData::Instance().Save();
+            }
+        }
+        close(ready[1]);
+        char byte = 0;
+        ASSERT_EQ(read(ready[0], &byte, 1), 1);
+        close(ready[0]);
+        usleep(static_cast<useconds_t>(std::rand() % 4000));
+        kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        const std::string now = test::ReadFile(SaveData::kFileName);
+        ASSERT_TRUE(now == old || now == first || now == second)
+            << "round " << round << " left: " << now;
+        savedAtLeastOnce += now != old;
+    }
+    // The kills landed after saves too, not only before the first one.
+    EXPECT_GT(savedAtLeastOnce, 0);
+}
