@@ -167,7 +167,9 @@ button_at() { [ "$(blue_share "$@")" -gt 300 ] && [ "$(light_share "$@")" -gt 10
 # configuration screen's music row, and the overlay's go-on and
 # configuration buttons (pause menu and game-over screen); play shows none
 # of them over its navy sky.
-title_button() { button_at 34 222 150 40; }
+# Two of the title menu's column, since a bright star of a frozen play frame
+# behind an overlay can pass for one button.
+title_button() { button_at 34 222 150 40 && button_at 34 282 150 40; }
 music_row() { button_at 236 98 52 52 && button_at 358 98 52 52; }
 overlay_buttons() { button_at 194 222 150 40 && button_at 386 222 150 40; }
 title_shown() { title_button && ! music_row; }
