@@ -216,7 +216,7 @@ void SaveData::SetTips(bool on) {
 void SaveData::Save() {
     std::string text;
     for (const auto& [key, value] : entries)
-        text += key + " " + value + "\n";
+        text.append(key).append(" ").append(value).append("\n");
 
     // Through a link the settings land in the file it leads to; the link
     // stays as the player made it.

@@ -7,6 +7,7 @@
 // buttons are 160 by 48 and the row buttons 56 by 56.
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "tools/assets/Art.h"
 #include "tools/assets/Labels.h"
@@ -34,7 +35,9 @@ Look LitLook() {
 
 // A shape's outline as a shape.
 Distance Stroke(Distance shape, float inset, float halfWidth) {
-    return [=](float x, float y) { return std::fabs(shape(x, y) + inset) - halfWidth; };
+    return [shape = std::move(shape), inset, halfWidth](float x, float y) {
+        return std::fabs(shape(x, y) + inset) - halfWidth;
+    };
 }
 
 void Glass(Canvas& c, const Distance& body, const Look& look, float top, float bottom) {

@@ -207,6 +207,7 @@ Track Normalised(Track t, float peak) {
 
 std::vector<SoundFile> MakeSounds() {
     std::vector<SoundFile> out;
+    out.reserve(11);  // four layers, the theme, two effects and four tones
     const std::vector<Track> layers = Levelled(PlayLayers());
     const char* names[4] = {"hoshi01.wav", "hoshi02.wav", "hoshi03.wav", "hoshi04.wav"};
     for (int i = 0; i < 4; ++i)
