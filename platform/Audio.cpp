@@ -13,6 +13,7 @@
 
 #include "platform/AudioMixer.h"
 #include "platform/DataFile.h"
+#include "platform/DecodedCache.h"
 #include "platform/Headless.h"
 #include "platform/Kit.h"
 
@@ -121,10 +122,12 @@ void Publish() {
 void CollectGraveyard(bool mixerGoing = false) {
     AudioState& s = State();
     const uint64_t consumed = s.ring.Consumed();
-    std::erase_if(s.graveyard, [consumed, mixerGoing](const auto& entry) {
+    const size_t freed = std::erase_if(s.graveyard, [consumed, mixerGoing](const auto& entry) {
         return entry.first <= consumed &&
                (mixerGoing || entry.second->drained.load(std::memory_order_acquire));
     });
+    if (freed > 0)
+        DecodedCache::Instance().Trim();
 }
 
 void CloseDevice() {
@@ -312,8 +315,22 @@ int LoadSoundMem(const char* fileName, int bufferNum, int /*unionHandle*/) {
     int handle = -1;
     std::vector<uint8_t> bytes;
     if (fileName != nullptr && kit::ReadDataFile(fileName, bytes)) {
-        auto channel = std::make_unique<Channel>(std::clamp(bufferNum, 1, kit::audio::kMaxBuffers));
-        if (kit::audio::DecodeWav(bytes, s.rate, channel->data)) {
+        // The sound is shared with earlier loads of the same bytes at the same
+        // rate; each handle still plays it with its own buffers and volume.
+        kit::DecodedCache& cache = kit::DecodedCache::Instance();
+        const kit::DecodedKey key = kit::MakeDecodedKey(fileName, bytes, s.rate);
+        auto data = std::static_pointer_cast<const kit::audio::SoundData>(cache.Find(key));
+        if (!data) {
+            auto decoded = std::make_shared<kit::audio::SoundData>();
+            if (kit::audio::DecodeWav(bytes, s.rate, *decoded)) {
+                cache.Insert(key, decoded, decoded->samples.size() * sizeof(int16_t));
+                data = std::move(decoded);
+            }
+        }
+        if (data) {
+            auto channel =
+                std::make_unique<Channel>(std::clamp(bufferNum, 1, kit::audio::kMaxBuffers));
+            channel->data = std::move(data);
             handle = s.nextHandle++;
             s.channels.emplace(handle, std::move(channel));
         }
