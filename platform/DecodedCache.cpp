@@ -16,18 +16,34 @@ uint64_t Mix(uint64_t h) {
     return h;
 }
 
-// Eight bytes at a time: a 4 MB sound hashes in well under a millisecond.
+// Four independent lanes of eight bytes, so the multiplies overlap: a 4 MB
+// sound hashes in a fraction of a millisecond.
 uint64_t HashBytes(const std::vector<uint8_t>& bytes) {
-    uint64_t h = 0x9E3779B97F4A7C15ull ^ bytes.size();
+    constexpr uint64_t kPrime1 = 0x9E3779B97F4A7C15ull;
+    constexpr uint64_t kPrime2 = 0xBF58476D1CE4E5B9ull;
+    uint64_t lanes[4] = {kPrime1, kPrime2, ~kPrime1, ~kPrime2};
+    const uint8_t* data = bytes.data();
+    const size_t size = bytes.size();
     size_t i = 0;
-    for (; i + 8 <= bytes.size(); i += 8) {
+    for (; i + 32 <= size; i += 32) {
+        for (int k = 0; k < 4; ++k) {
+            uint64_t word;
+            std::memcpy(&word, data + i + 8 * k, 8);
+            const uint64_t h = (lanes[k] ^ (word * kPrime1)) * kPrime2;
+            lanes[k] = (h << 31) | (h >> 33);
+        }
+    }
+    uint64_t h = size;
+    for (uint64_t lane : lanes)
+        h = Mix(h ^ lane) * kPrime1;
+    for (; i + 8 <= size; i += 8) {
         uint64_t word;
-        std::memcpy(&word, bytes.data() + i, 8);
-        h = (h ^ (word * 0x9E3779B97F4A7C15ull)) * 0xBF58476D1CE4E5B9ull;
-        h = (h << 31) | (h >> 33);
+        std::memcpy(&word, data + i, 8);
+        h = Mix(h ^ word) * kPrime2;
     }
     uint64_t tail = 0;
-    std::memcpy(&tail, bytes.data() + i, bytes.size() - i);
+    if (i < size)
+        std::memcpy(&tail, data + i, size - i);
     return Mix(h ^ tail);
 }
 
