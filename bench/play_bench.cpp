@@ -30,11 +30,13 @@
 #include "app/Backdrop.h"
 #include "app/TitleMenu.h"
 #include "input/Key.h"
+#include "platform/DecodedCache.h"
 #include "platform/Headless.h"
 #include "platform/Kit.h"
 #include "platform/Resample.h"
 #include "play/PauseMenu.h"
 #include "play/PlayScene.h"
+#include "settings/ConfigScene.h"
 #include "settings/SaveData.h"
 
 namespace {
@@ -130,7 +132,8 @@ void Print(int core, const char* key, const char* name, const std::vector<double
 
 // Every frame of the play benchmark on the core the process is pinned to.
 void PlayFrames(int core, int frames) {
-    std::vector<double> clear, play, playNarrow, playFewPulled, playNoStars, flip, overlay;
+    std::vector<double> clear, play, playNarrow, playFewPulled, playNoStars, flip, overlay,
+        overlayDecoding;
     uint64_t noStarPixels = 0, starPixels = 0;
     {
         PlayField field(PlayMode::kEndless);
@@ -189,26 +192,33 @@ void PlayFrames(int core, int frames) {
 
         // The pause menu opened over that frame and closed by a fresh Escape
         // in its first frame, so only that frame runs, every button included.
+        // Once more with every picture decoded anew at each load, as before
+        // loads shared their decoded files.
         Key& key = Key::Instance();
         const int overlays = std::max(50, frames / 10);
-        for (int i = 0; i < overlays; ++i) {
-            ProcessMessage();
-            ClearDrawScreen();
-            field.Frame();
-            kit::SetKey(KEY_INPUT_ESCAPE, true);
-            key.pressLatch[KEY_INPUT_ESCAPE] = false;
-            const double t = CpuMicroseconds();
-            PauseMenu();
-            overlay.push_back(CpuMicroseconds() - t);
-            kit::SetKey(KEY_INPUT_ESCAPE, false);
-            ScreenFlip();
+        for (std::vector<double>* samples : {&overlay, &overlayDecoding}) {
+            kit::DecodedCache::Instance().enabled = samples == &overlay;
+            for (int i = 0; i < overlays; ++i) {
+                ProcessMessage();
+                ClearDrawScreen();
+                field.Frame();
+                kit::SetKey(KEY_INPUT_ESCAPE, true);
+                key.pressLatch[KEY_INPUT_ESCAPE] = false;
+                const double t = CpuMicroseconds();
+                PauseMenu();
+                samples->push_back(CpuMicroseconds() - t);
+                kit::SetKey(KEY_INPUT_ESCAPE, false);
+                ScreenFlip();
+            }
         }
+        kit::DecodedCache::Instance().enabled = true;
     }
     Print(core, "play_all_pulled", "play frame, every star pulled", play);
     Print(core, "play_all_pulled_sse2", "play frame, every star pulled, SSE2", playNarrow);
     Print(core, "play_fifth_pulled", "play frame, one star in five pulled", playFewPulled);
     Print(core, "play_no_star", "play frame, no star (holes, sparks)", playNoStars);
     Print(core, "overlay_first", "overlay first frame (pause menu)", overlay);
+    Print(core, "overlay_first_decoding", "the same, every load decoded anew", overlayDecoding);
     Print(core, "clear", "fixed work: ClearDrawScreen", clear);
     Print(core, "flip", "fixed work: ScreenFlip", flip);
 
@@ -253,6 +263,30 @@ void TitleFrames(int core) {
     std::printf("core %d  most trail dots %zu\n", core, peak);
 }
 
+// Visits of the configuration screen, from its loads to its last release,
+// left by Escape in the second frame: what opening it costs, with the
+// decoded files shared between loads and with every load decoded anew.
+void ConfigVisits(int core) {
+    Backdrop backdrop;
+    int calls = 0;
+    kit::SetFrameHook([&](int) { kit::SetKey(KEY_INPUT_ESCAPE, calls++ % 2 == 1); });
+    ConfigScene(false, backdrop);  // what stays for the run is loaded once
+    std::vector<double> shared, decoding;
+    for (std::vector<double>* samples : {&shared, &decoding}) {
+        kit::DecodedCache::Instance().enabled = samples == &shared;
+        for (int i = 0; i < 30; ++i) {
+            const double t = CpuMicroseconds();
+            ConfigScene(false, backdrop);
+            samples->push_back(CpuMicroseconds() - t);
+        }
+    }
+    kit::DecodedCache::Instance().enabled = true;
+    kit::SetFrameHook(nullptr);
+    kit::SetKey(KEY_INPUT_ESCAPE, false);
+    Print(core, "config_visit", "configuration screen, a two-frame visit", shared);
+    Print(core, "config_visit_decoding", "the same, every load decoded anew", decoding);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -280,6 +314,7 @@ int main(int argc, char** argv) {
         PinTo(core);
         PlayFrames(core, frames);
         TitleFrames(core);
+        ConfigVisits(core);
     }
     DxLib_End();
     return 0;

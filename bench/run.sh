@@ -101,6 +101,9 @@ names = [("play_all_pulled", "play frame, every star pulled", "p99 < 4000 us"),
          ("play_fifth_pulled", "play frame, one star in five pulled", "p99 < 4000 us"),
          ("play_no_star", "play frame, holes and sparks only", "p99 < 4000 us"),
          ("overlay_first", "overlay's first frame (pause menu)", "p99 < 5000 us"),
+         ("overlay_first_decoding", "the same, every load decoded anew", ""),
+         ("config_visit", "configuration screen, a two-frame visit", ""),
+         ("config_visit_decoding", "the same, every load decoded anew", ""),
          ("title_peak", "title menu, backdrop at its peak", "p99 < 1000 us")]
 for key, what, target in names:
     for c in range(256):

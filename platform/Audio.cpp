@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <deque>
+#include <future>
 #include <map>
 #include <memory>
 #include <utility>
@@ -13,6 +14,7 @@
 
 #include "platform/AudioMixer.h"
 #include "platform/DataFile.h"
+#include "platform/DecodedCache.h"
 #include "platform/Headless.h"
 #include "platform/Kit.h"
 #include "platform/KitTrace.h"
@@ -22,6 +24,15 @@ namespace kit::audio {
 namespace {
 
 constexpr int kDefaultRate = 44100;
+// Sounds this long (about a second of CD audio) or longer decode in the
+// background when a device plays.
+constexpr size_t kBackgroundBytes = 176400;
+
+// "RIFF", size, "WAVE": enough to tell a sound file from anything else.
+bool LooksLikeWav(const std::vector<uint8_t>& bytes) {
+    return bytes.size() >= 12 && std::equal(bytes.begin(), bytes.begin() + 4, "RIFF") &&
+           std::equal(bytes.begin() + 8, bytes.begin() + 12, "WAVE");
+}
 // More buffers than this for one handle would only be a runaway request.
 constexpr int kMaxBuffers = 64;
 
@@ -52,6 +63,15 @@ struct AudioState {
     // Freed handles wait here until the mixer has taken in their release and
     // what they were playing has faded or rung out.
     std::vector<std::pair<uint64_t, std::unique_ptr<Channel>>> graveyard;
+
+    // Long sounds loaded with a device (or none) decode on a worker thread:
+    // their handles exist at once, and the requests that name one wait,
+    // with every request after them, until it is ready.
+    struct Decoding {
+        DecodedKey key;
+        std::future<std::shared_ptr<SoundData>> result;
+    };
+    std::map<Channel*, Decoding> decoding;
 
     // Headless frame rhythm and capture.
     int frameCount = 0;
@@ -93,6 +113,30 @@ void Queue(const Command& command) {
     ++s.issued;
 }
 
+// Hands a sound decoded in the background to its channel; false while it is
+// still decoding (with `wait`, it waits). The mixer has seen no request of
+// the channel yet, so the game thread may still set its data.
+bool Ready(Channel* channel, bool wait) {
+    AudioState& s = State();
+    auto it = s.decoding.find(channel);
+    if (it == s.decoding.end())
+        return true;
+    if (!wait && it->second.result.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        return false;
+    std::shared_ptr<SoundData> data = it->second.result.get();
+    if (data) {
+        DecodedCache::Instance().Insert(it->second.key, data,
+                                        data->samples.size() * sizeof(int16_t));
+    } else {
+        // Not a sound after all: it stays silent, and every play of it ends
+        // at once.
+        data = std::make_shared<SoundData>();
+    }
+    channel->data = std::move(data);
+    s.decoding.erase(it);
+    return true;
+}
+
 void Publish() {
     AudioState& s = State();
     if (!s.batch.empty()) {
@@ -101,6 +145,11 @@ void Publish() {
     }
     while (!s.backlog.empty()) {
         std::vector<Command>& front = s.backlog.front();
+        if (!s.decoding.empty() && !std::all_of(front.begin(), front.end(), [](const Command& c) {
+                return Ready(c.channel, false);
+            })) {
+            break;
+        }
         if (front.size() > CommandRing::kCapacity) {
             // A frame larger than the whole ring cannot go as one; it goes in
             // the largest pieces that fit.
@@ -122,10 +171,12 @@ void Publish() {
 void CollectGraveyard(bool mixerGoing = false) {
     AudioState& s = State();
     const uint64_t consumed = s.ring.Consumed();
-    std::erase_if(s.graveyard, [consumed, mixerGoing](const auto& entry) {
+    const size_t freed = std::erase_if(s.graveyard, [consumed, mixerGoing](const auto& entry) {
         return entry.first <= consumed &&
                (mixerGoing || entry.second->drained.load(std::memory_order_acquire));
     });
+    if (freed > 0)
+        DecodedCache::Instance().Trim();
 }
 
 void CloseDevice() {
@@ -211,6 +262,8 @@ void ForgetPlays() {
     AudioState& s = State();
     // Whatever was asked so far is taken in by the old mixer first, so that
     // released sounds can be freed.
+    while (!s.decoding.empty())
+        Ready(s.decoding.begin()->first, true);
     do {
         Publish();
         RenderHere(nullptr, 0);
@@ -258,6 +311,7 @@ void Shutdown() {
     AudioState& s = State();
     CloseDevice();
     s.mixer.reset();
+    s.decoding.clear();  // waits for the workers
     s.channels.clear();
     s.graveyard.clear();
     s.batch.clear();
@@ -313,8 +367,39 @@ int LoadSoundMem(const char* fileName, int bufferNum, int /*unionHandle*/) {
     int handle = -1;
     std::vector<uint8_t> bytes;
     if (fileName != nullptr && kit::ReadDataFile(fileName, bytes)) {
-        auto channel = std::make_unique<Channel>(std::clamp(bufferNum, 1, kit::audio::kMaxBuffers));
-        if (kit::audio::DecodeWav(bytes, s.rate, channel->data)) {
+        // The sound is shared with earlier loads of the same bytes at the same
+        // rate; each handle still plays it with its own buffers and volume.
+        kit::DecodedCache& cache = kit::DecodedCache::Instance();
+        const kit::DecodedKey key = kit::MakeDecodedKey(fileName, bytes, s.rate);
+        auto data = std::static_pointer_cast<const kit::audio::SoundData>(cache.Find(key));
+        // A long sound, where no frame waits for the mixer, decodes on a
+        // worker: a WAV's head is checked here, so that a file that is no
+        // sound still gives no handle.
+        const bool background = !data && s.mode != kit::audio::Mode::Headless &&
+                                bytes.size() >= kit::audio::kBackgroundBytes &&
+                                kit::audio::LooksLikeWav(bytes);
+        if (!data && !background) {
+            auto decoded = std::make_shared<kit::audio::SoundData>();
+            if (kit::audio::DecodeWav(bytes, s.rate, *decoded)) {
+                cache.Insert(key, decoded, decoded->samples.size() * sizeof(int16_t));
+                data = std::move(decoded);
+            }
+        }
+        if (data || background) {
+            auto channel =
+                std::make_unique<Channel>(std::clamp(bufferNum, 1, kit::audio::kMaxBuffers));
+            channel->data = std::move(data);
+            if (background) {
+                auto& decoding = s.decoding[channel.get()];
+                decoding.key = key;
+                decoding.result =
+                    std::async(std::launch::async, [bytes = std::move(bytes), rate = s.rate] {
+                        auto decoded = std::make_shared<kit::audio::SoundData>();
+                        if (!kit::audio::DecodeWav(bytes, rate, *decoded))
+                            decoded.reset();
+                        return decoded;
+                    });
+            }
             handle = s.nextHandle++;
             s.channels.emplace(handle, std::move(channel));
         }

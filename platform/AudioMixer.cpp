@@ -135,7 +135,7 @@ void Mixer::Apply(const Command& command) {
             c.envTarget = 1.0f;
             c.envLeft = fadeFrames;
             c.envStep = 1.0f / static_cast<float>(fadeFrames);
-            c.active = channel.data.frames > 0;
+            c.active = channel.data->frames > 0;
             if (!c.active)
                 voice.endedSerial.store(voice.serial, std::memory_order_release);
             if (voice.main.active || voice.tail.active)
@@ -182,7 +182,7 @@ void Mixer::Release(Channel& channel) {
         Voice& voice = channel.voices[i];
         Cursor& main = voice.main;
         if (main.active) {
-            const bool ringsOut = !main.loop && channel.data.frames - main.pos <= ringOutFrames;
+            const bool ringsOut = !main.loop && channel.data->frames - main.pos <= ringOutFrames;
             if (!ringsOut) {
                 // As a stop: what sounds fades out; a play not yet heard
                 // never sounds.
@@ -229,7 +229,7 @@ void Mixer::MixBlock(float* accum, int frames) {
 
 void Mixer::MixCursor(Voice& voice, Cursor& c, bool isMain, float* accum, int frames) {
     const Channel& channel = *voice.channel;
-    const SoundData& data = channel.data;
+    const SoundData& data = *channel.data;
     int i = 0;
     while (i < frames && c.active) {
         // Split the block where a ramp or the sound ends, so that within a

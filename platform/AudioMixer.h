@@ -91,7 +91,8 @@ struct Voice {
 // finishes in the mixer, faded or rung out, never cut; the game frees the
 // channel once the mixer has taken in the release and reported it drained.
 struct Channel {
-    SoundData data;
+    // Shared with other handles of the same file; never changed.
+    std::shared_ptr<const SoundData> data;
     int voiceCount = 0;
     std::unique_ptr<Voice[]> voices;
 

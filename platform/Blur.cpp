@@ -4,6 +4,11 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define NIGHTGLAZE_WIDE_BLUR 1
+#endif
+
 namespace kit {
 
 namespace {
@@ -25,11 +30,78 @@ void Taps(const uint8_t* __restrict c, const uint8_t* __restrict l1, const uint8
     }
 }
 
+#if defined(NIGHTGLAZE_WIDE_BLUR)
+#define NIGHTGLAZE_AVX2 __attribute__((target("avx2")))
+
+NIGHTGLAZE_AVX2 inline __m256i Load(const uint8_t* p) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+
+// The low (or high) eight bytes of each 128-bit half of `a` and `b`, as
+// words, added.
+NIGHTGLAZE_AVX2 inline __m256i WordSum(bool high, __m256i a, __m256i b) {
+    const __m256i zero = _mm256_setzero_si256();
+    if (high)
+        return _mm256_add_epi16(_mm256_unpackhi_epi8(a, zero), _mm256_unpackhi_epi8(b, zero));
+    return _mm256_add_epi16(_mm256_unpacklo_epi8(a, zero), _mm256_unpacklo_epi8(b, zero));
+}
+
+// Sixteen sums from words: (2 c, l1 + r1) by (w0 / 2, w1) plus (l2 + r2,
+// l3 + r3) by (w2, w3), in 32-bit lanes, rounded, shifted down and packed
+// back to words.
+NIGHTGLAZE_AVX2 inline __m256i TapSums(__m256i centre2, __m256i s1, __m256i s2, __m256i s3) {
+    const __m256i inner = _mm256_set1_epi32(int(kBlurWeights[0] / 2 | (kBlurWeights[1] << 16)));
+    const __m256i outer = _mm256_set1_epi32(int(kBlurWeights[2] | (kBlurWeights[3] << 16)));
+    const __m256i half = _mm256_set1_epi32(1 << (kBlurShift - 1));
+    const __m256i lo = _mm256_add_epi32(
+        _mm256_add_epi32(_mm256_madd_epi16(_mm256_unpacklo_epi16(centre2, s1), inner),
+                         _mm256_madd_epi16(_mm256_unpacklo_epi16(s2, s3), outer)),
+        half);
+    const __m256i hi = _mm256_add_epi32(
+        _mm256_add_epi32(_mm256_madd_epi16(_mm256_unpackhi_epi16(centre2, s1), inner),
+                         _mm256_madd_epi16(_mm256_unpackhi_epi16(s2, s3), outer)),
+        half);
+    return _mm256_packus_epi32(_mm256_srli_epi32(lo, kBlurShift),
+                               _mm256_srli_epi32(hi, kBlurShift));
+}
+
+// Taps, thirty-two bytes at a time: the very products and sums of the plain
+// loop, so the bytes are the same. The unpacking and the packing both work
+// within 128-bit halves and undo each other, so every byte lands where it
+// came from.
+NIGHTGLAZE_AVX2 void TapsWide(const uint8_t* c, const uint8_t* l1, const uint8_t* r1,
+                              const uint8_t* l2, const uint8_t* r2, const uint8_t* l3,
+                              const uint8_t* r3, uint8_t* out, size_t count) {
+    static_assert(kBlurWeights[0] % 2 == 0 && kBlurWeights[0] / 2 < 32768 &&
+                  kBlurWeights[1] < 32768 && kBlurWeights[2] < 32768 && kBlurWeights[3] < 32768);
+    size_t i = 0;
+    for (; i + 32 <= count; i += 32) {
+        const __m256i vc = Load(c + i);
+        const __m256i vl1 = Load(l1 + i), vr1 = Load(r1 + i);
+        const __m256i vl2 = Load(l2 + i), vr2 = Load(r2 + i);
+        const __m256i vl3 = Load(l3 + i), vr3 = Load(r3 + i);
+        const __m256i low = TapSums(WordSum(false, vc, vc), WordSum(false, vl1, vr1),
+                                    WordSum(false, vl2, vr2), WordSum(false, vl3, vr3));
+        const __m256i high = TapSums(WordSum(true, vc, vc), WordSum(true, vl1, vr1),
+                                     WordSum(true, vl2, vr2), WordSum(true, vl3, vr3));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_packus_epi16(low, high));
+    }
+    Taps(c + i, l1 + i, r1 + i, l2 + i, r2 + i, l3 + i, r3 + i, out + i, count - i);
+}
+#endif
+
 }  // namespace
 
-void GaussianBlur(uint32_t* pixels, int width, int height) {
+void GaussianBlur(uint32_t* pixels, int width, int height, bool wide) {
     if (pixels == nullptr || width <= 0 || height <= 0)
         return;
+    auto taps = Taps;
+#if defined(NIGHTGLAZE_WIDE_BLUR)
+    if (wide && __builtin_cpu_supports("avx2"))
+        taps = TapsWide;
+#else
+    (void)wide;
+#endif
     const size_t rowBytes = static_cast<size_t>(width) * 4;
     uint8_t* image = reinterpret_cast<uint8_t*>(pixels);
     std::vector<uint8_t> passed(rowBytes * height);
@@ -45,14 +117,14 @@ void GaussianBlur(uint32_t* pixels, int width, int height) {
         }
         std::memcpy(padded.data() + 12, row, rowBytes);
         const uint8_t* c = padded.data() + 12;
-        Taps(c, c - 4, c + 4, c - 8, c + 8, c - 12, c + 12, passed.data() + rowBytes * y, rowBytes);
+        taps(c, c - 4, c + 4, c - 8, c + 8, c - 12, c + 12, passed.data() + rowBytes * y, rowBytes);
     }
 
     // Vertical pass back into the image; rows beyond the top and bottom edges
     // repeat the edge row.
     auto row = [&](int y) { return passed.data() + rowBytes * std::clamp(y, 0, height - 1); };
     for (int y = 0; y < height; ++y) {
-        Taps(row(y), row(y - 1), row(y + 1), row(y - 2), row(y + 2), row(y - 3), row(y + 3),
+        taps(row(y), row(y - 1), row(y + 1), row(y - 2), row(y + 2), row(y - 3), row(y + 3),
              image + rowBytes * y, rowBytes);
     }
 }

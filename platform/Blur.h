@@ -14,7 +14,9 @@ constexpr std::array<uint32_t, 4> kBlurWeights = {36970, 13601, 677, 5};
 
 // Blurs width x height pixels of 0xAARRGGBB in place, each channel alike:
 // horizontally, then vertically. Beyond the picture's edges the edge pixel is
-// repeated, so the border neither darkens nor wraps around.
-void GaussianBlur(uint32_t* pixels, int width, int height);
+// repeated, so the border neither darkens nor wraps around. With `wide`,
+// thirty-two bytes at a time with AVX2 where the processor has it; the
+// pixels are the same either way.
+void GaussianBlur(uint32_t* pixels, int width, int height, bool wide = true);
 
 }  // namespace kit

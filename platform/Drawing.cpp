@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/Blur.h"
+#include "platform/DecodedCache.h"
 #include "platform/Headless.h"
 #include "platform/Kit.h"
 #include "platform/KitImage.h"
@@ -122,7 +123,7 @@ unsigned GetColor(int red, int green, int blue) {
 int LoadGraph(const char* fileName, int) {
     int handle = -1;
     if (State().initialised && fileName != nullptr) {
-        handle = State().AddImage(kit::LoadImageFile(fileName));
+        handle = State().AddImage(kit::LoadSharedImage(fileName));
     }
     kit::TraceCall("LoadGraph", {double(handle)}, fileName != nullptr ? fileName : "");
     return handle;
@@ -131,7 +132,7 @@ int LoadGraph(const char* fileName, int) {
 int LoadBlendGraph(const char* fileName) {
     int handle = -1;
     if (State().initialised && fileName != nullptr) {
-        std::unique_ptr<kit::KitImage> image = kit::LoadImageFile(fileName);
+        std::shared_ptr<kit::KitImage> image = kit::LoadSharedImage(fileName);
         if (image)
             image->MaskValues();  // the grey value of each pixel is the mask
         handle = State().AddImage(std::move(image));
@@ -166,7 +167,8 @@ int MakeScreen(int width, int height, int useAlphaChannel) {
 int GetDrawScreenGraph(int x1, int y1, int x2, int y2, int handle, int useClientFlag) {
     kit::TraceCall("GetDrawScreenGraph", {double(x1), double(y1), double(x2), double(y2),
                                           double(handle), double(useClientFlag)});
-    kit::KitImage* image = DrawableImage(handle);
+    kit::KitImage* image =
+        DrawableImage(handle) != nullptr ? State().WritableImage(handle) : nullptr;
     if (image == nullptr)
         return -1;
     const Span span = ClipToFrame(x1, y1, std::min<int64_t>(x2, int64_t(x1) + image->width),
@@ -190,12 +192,10 @@ int GetDrawScreenGraph(int x1, int y1, int x2, int y2, int handle, int useClient
 int GraphFilter(int handle, int filterType, int param1, int param2) {
     kit::TraceCall("GraphFilter",
                    {double(handle), double(filterType), double(param1), double(param2)});
-    kit::KitImage* image = DrawableImage(handle);
-    if (image == nullptr)
-        return -1;
     // Only the game's one filter exists: the Gaussian of strength (8, 50).
-    if (filterType != DX_GRAPH_FILTER_GAUSS)
+    if (DrawableImage(handle) == nullptr || filterType != DX_GRAPH_FILTER_GAUSS)
         return -1;
+    kit::KitImage* image = State().WritableImage(handle);
     kit::GaussianBlur(image->argb.data(), image->width, image->height);
     image->mask.clear();
     image->Touch();
@@ -204,7 +204,10 @@ int GraphFilter(int handle, int filterType, int param1, int param2) {
 
 int DeleteGraph(int handle) {
     kit::TraceCall("DeleteGraph", {double(handle)});
-    return State().images.erase(handle) > 0 ? 0 : -1;
+    if (State().images.erase(handle) == 0)
+        return -1;
+    kit::DecodedCache::Instance().Trim();
+    return 0;
 }
 
 int DrawGraph(int x, int y, int handle, int transFlag) {

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/DataFile.h"
+#include "platform/DecodedCache.h"
 
 namespace kit {
 
@@ -88,10 +89,18 @@ const std::vector<uint8_t>& KitImage::MaskValues() {
     return mask;
 }
 
-std::unique_ptr<KitImage> LoadImageFile(const char* path) {
-    std::vector<uint8_t> bytes;
-    if (!ReadDataFile(path, bytes) || bytes.empty())
-        return nullptr;
+std::shared_ptr<KitImage> KitImage::Clone() const {
+    auto copy = std::make_shared<KitImage>(width, height, 0);
+    std::copy(argb.begin(), argb.end(), copy->argb.begin());  // the views point into it
+    copy->mask = mask;
+    return copy;
+}
+
+namespace {
+
+constexpr int kPictureKind = -1;
+
+std::unique_ptr<KitImage> DecodeImage(const std::vector<uint8_t>& bytes) {
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (rw == nullptr)
         return nullptr;
@@ -114,6 +123,29 @@ std::unique_ptr<KitImage> LoadImageFile(const char* path) {
         SDL_UnlockSurface(surface);
     }
     SDL_FreeSurface(surface);
+    return image;
+}
+
+}  // namespace
+
+std::unique_ptr<KitImage> LoadImageFile(const char* path) {
+    std::vector<uint8_t> bytes;
+    if (!ReadDataFile(path, bytes) || bytes.empty())
+        return nullptr;
+    return DecodeImage(bytes);
+}
+
+std::shared_ptr<KitImage> LoadSharedImage(const char* path) {
+    std::vector<uint8_t> bytes;
+    if (!ReadDataFile(path, bytes) || bytes.empty())
+        return nullptr;
+    DecodedCache& cache = DecodedCache::Instance();
+    const DecodedKey key = MakeDecodedKey(path, bytes, kPictureKind);
+    if (std::shared_ptr<void> found = cache.Find(key))
+        return std::static_pointer_cast<KitImage>(found);
+    std::shared_ptr<KitImage> image = DecodeImage(bytes);
+    if (image)
+        cache.Insert(key, image, image->argb.size() * 4);
     return image;
 }
 

@@ -52,6 +52,8 @@ public:
     // The mask values of DrawBlendGraph: those kept by LoadBlendGraph, or the
     // grey value of each pixel for any other image.
     const std::vector<uint8_t>& MaskValues();
+    // A copy with the same pixels and mask, to be changed on its own.
+    std::shared_ptr<KitImage> Clone() const;
 
     int width = 0;
     int height = 0;
@@ -80,5 +82,9 @@ inline uint8_t GreyOf(uint32_t argb) {
 // Decodes a PNG or BMP image file read through the data-file door; null when
 // the file is missing or cannot be decoded.
 std::unique_ptr<KitImage> LoadImageFile(const char* path);
+// The same, but shared with earlier loads of the same file holding the same
+// bytes (see DecodedCache.h). Nothing may change the image while it is
+// shared: KitState::WritableImage copies it first.
+std::shared_ptr<KitImage> LoadSharedImage(const char* path);
 
 }  // namespace kit

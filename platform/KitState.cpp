@@ -1,5 +1,6 @@
 #include "platform/KitState.h"
 
+#include "platform/DecodedCache.h"
 #include "platform/KitWindow.h"
 
 namespace kit {
@@ -18,7 +19,16 @@ KitImage* KitState::Image(int handle) {
     return found != images.end() ? found->second.get() : nullptr;
 }
 
-int KitState::AddImage(std::unique_ptr<KitImage> image) {
+KitImage* KitState::WritableImage(int handle) {
+    auto found = images.find(handle);
+    if (found == images.end())
+        return nullptr;
+    if (found->second.use_count() > 1)
+        found->second = found->second->Clone();
+    return found->second.get();
+}
+
+int KitState::AddImage(std::shared_ptr<KitImage> image) {
     if (!image)
         return -1;
     const int handle = nextHandle++;
@@ -28,6 +38,7 @@ int KitState::AddImage(std::unique_ptr<KitImage> image) {
 
 void KitState::ReleaseSession() {
     images.clear();
+    DecodedCache::Instance().Clear();
     window.reset();
     frameView.reset();
     frame.clear();

@@ -32,7 +32,10 @@ public:
     KitState& operator=(KitState&&) noexcept;
 
     KitImage* Image(int handle);
-    int AddImage(std::unique_ptr<KitImage> image);
+    // The image of `handle` for changing its pixels: a picture shared with
+    // other loads of its file is copied for this handle first.
+    KitImage* WritableImage(int handle);
+    int AddImage(std::shared_ptr<KitImage> image);
     // Every handle and every window resource, gone; the stored set-up stays.
     void ReleaseSession();
     // Back to the values written below, as before any set-up call, so that
@@ -59,7 +62,7 @@ public:
     uint64_t startCounter = 0;
     std::vector<uint32_t> frame;
     PixmanImage frameView;
-    std::unordered_map<int, std::unique_ptr<KitImage>> images;
+    std::unordered_map<int, std::shared_ptr<KitImage>> images;
     int nextHandle = 1;
     KitRandom random;
     std::unique_ptr<KitWindow> window;

@@ -322,6 +322,18 @@ NIGHTGLAZE_AVX2 inline __m256i OverPair8(__m256i sum, __m256i frame, __m256i cle
                              8);
 }
 
+// BlendSums, eight pixels at a time.
+NIGHTGLAZE_AVX2 inline __m256i BlendSums8(__m256i sumRB, __m256i sumGA, __m256i dst) {
+    constexpr int kHighHalves = (3 << 6) | (3 << 4) | (1 << 2) | 1;
+    const __m256i alpha =
+        _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(sumGA, kHighHalves), kHighHalves);
+    const __m256i clear =
+        _mm256_sub_epi16(_mm256_set1_epi16(static_cast<int16_t>(255 * 256)), alpha);
+    const __m256i rb = OverPair8(sumRB, RedBlue8(dst), clear);
+    const __m256i ga = OverPair8(sumGA, GreenAlpha8(dst), clear);
+    return _mm256_or_si256(rb, _mm256_slli_epi16(ga, 8));
+}
+
 // The four corners of the 2 x 2 blocks of four pixels, as BlendFour gathers
 // them.
 inline void GatherFour(const uint32_t* const* corner, int stride, __m128i& t00, __m128i& t10,
@@ -393,16 +405,8 @@ NIGHTGLAZE_AVX2 void BilinearRowWide(const uint32_t* texels, int stride, const R
                                        w00, w10, w01, w11);
             const __m256i sumGA = Mix8(GreenAlpha8(t00), GreenAlpha8(t10), GreenAlpha8(t01),
                                        GreenAlpha8(t11), w00, w10, w01, w11);
-            constexpr int kHighHalves = (3 << 6) | (3 << 4) | (1 << 2) | 1;
-            const __m256i alpha =
-                _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(sumGA, kHighHalves), kHighHalves);
-            const __m256i clear =
-                _mm256_sub_epi16(_mm256_set1_epi16(static_cast<int16_t>(255 * 256)), alpha);
             __m256i* at = reinterpret_cast<__m256i*>(out + x);
-            const __m256i dst = _mm256_loadu_si256(at);
-            const __m256i rb = OverPair8(sumRB, RedBlue8(dst), clear);
-            const __m256i ga = OverPair8(sumGA, GreenAlpha8(dst), clear);
-            _mm256_storeu_si256(at, _mm256_or_si256(rb, _mm256_slli_epi16(ga, 8)));
+            _mm256_storeu_si256(at, BlendSums8(sumRB, sumGA, _mm256_loadu_si256(at)));
         }
         fractionU = _mm256_add_epi16(fractionU, stepU8);
         if constexpr (kTurned)
@@ -421,6 +425,69 @@ NIGHTGLAZE_AVX2 void BilinearRowWide(const uint32_t* texels, int stride, const R
 bool HasAvx2() {
     static const bool has = __builtin_cpu_supports("avx2");
     return has;
+}
+
+// ScaledRows' mix of two texel rows, eight columns at a time from `c` while
+// a whole eight fit below `high`; answers the first column left.
+NIGHTGLAZE_AVX2 int MixRowsWide(const uint32_t* upper, const uint32_t* lower, uint32_t fy, int c,
+                                int high, uint32_t* mixedRB, uint32_t* mixedGA) {
+    const __m256i keep = _mm256_set1_epi16(static_cast<int16_t>(256 - fy));
+    const __m256i take = _mm256_set1_epi16(static_cast<int16_t>(fy));
+    for (; c + 7 <= high; c += 8) {
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(upper + c));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lower + c));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(mixedRB + c),
+                            _mm256_add_epi16(_mm256_mullo_epi16(RedBlue8(a), keep),
+                                             _mm256_mullo_epi16(RedBlue8(b), take)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(mixedGA + c),
+                            _mm256_add_epi16(_mm256_mullo_epi16(GreenAlpha8(a), keep),
+                                             _mm256_mullo_epi16(GreenAlpha8(b), take)));
+    }
+    return c;
+}
+
+// Each pixel's pair of neighbouring mixed texels, for eight pixels: the
+// left ones and the right ones, in pixel order.
+NIGHTGLAZE_AVX2 inline void Pairs8(const uint32_t* mixed, const int32_t* column, __m256i& left,
+                                   __m256i& right) {
+    auto pair = [mixed, column](int k) {
+        return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(mixed + column[k]));
+    };
+    const __m128i p01 = _mm_unpacklo_epi32(pair(0), pair(1));
+    const __m128i p23 = _mm_unpacklo_epi32(pair(2), pair(3));
+    const __m128i p45 = _mm_unpacklo_epi32(pair(4), pair(5));
+    const __m128i p67 = _mm_unpacklo_epi32(pair(6), pair(7));
+    left = _mm256_set_m128i(_mm_unpacklo_epi64(p45, p67), _mm_unpacklo_epi64(p01, p23));
+    right = _mm256_set_m128i(_mm_unpackhi_epi64(p45, p67), _mm_unpackhi_epi64(p01, p23));
+}
+
+// ScaledRows' pixels, eight at a time from `x` while a whole eight fit up to
+// `last`; the very arithmetic of its four-pixel loop. Answers the first
+// pixel left.
+NIGHTGLAZE_AVX2 int ScaledPixelsWide(const uint32_t* mixedRB, const uint32_t* mixedGA,
+                                     const int32_t* column, const uint32_t* leftWeight,
+                                     const uint32_t* rightWeight, int first, int x, int last,
+                                     uint32_t* out) {
+    for (; x + 7 <= last; x += 8) {
+        const int i = x - first;
+        __m256i leftGA, rightGA;
+        Pairs8(mixedGA, column + i, leftGA, rightGA);
+        // Mixed alpha is zero only where both texel rows are clear.
+        const __m256i anyGA = _mm256_or_si256(leftGA, rightGA);
+        if (_mm256_testz_si256(anyGA, anyGA))
+            continue;
+        __m256i leftRB, rightRB;
+        Pairs8(mixedRB, column + i, leftRB, rightRB);
+        const __m256i wl = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(leftWeight + i));
+        const __m256i wr = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rightWeight + i));
+        const __m256i sumRB =
+            _mm256_add_epi16(_mm256_mulhi_epu16(leftRB, wl), _mm256_mulhi_epu16(rightRB, wr));
+        const __m256i sumGA =
+            _mm256_add_epi16(_mm256_mulhi_epu16(leftGA, wl), _mm256_mulhi_epu16(rightGA, wr));
+        __m256i* at = reinterpret_cast<__m256i*>(out + x);
+        _mm256_storeu_si256(at, BlendSums8(sumRB, sumGA, _mm256_loadu_si256(at)));
+    }
+    return x;
 }
 #endif
 
@@ -452,6 +519,12 @@ public:
             MakeColumns(span, stepU);
         MixRows(span.v);
         int x = span.first;
+#if defined(NIGHTGLAZE_WIDE_BLEND)
+        if (wideBlend && !portableBlend && HasAvx2()) {
+            x = ScaledPixelsWide(mixedRB.data(), mixedGA.data(), column.data(), leftWeight.data(),
+                                 rightWeight.data(), first, x, span.last, out);
+        }
+#endif
 #if defined(__SSE2__)
         if (!portableBlend) {
             for (; x + 3 <= span.last; x += 4) {
@@ -524,6 +597,10 @@ private:
         const uint32_t* lower = upper + stride;
         const uint32_t fy = (static_cast<uint32_t>(v) >> 8) & 0xFF;
         int c = lowColumn;
+#if defined(NIGHTGLAZE_WIDE_BLEND)
+        if (wideBlend && !portableBlend && HasAvx2())
+            c = MixRowsWide(upper, lower, fy, c, highColumn, mixedRB.data(), mixedGA.data());
+#endif
 #if defined(__SSE2__)
         if (!portableBlend) {
             const __m128i keep = _mm_set1_epi16(static_cast<int16_t>(256 - fy));

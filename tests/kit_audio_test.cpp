@@ -508,3 +508,59 @@ TEST(KitAudioRing, BatchesCrossToAnotherThreadWholeAndInOrder) {
 }
 
 }  // namespace
+
+TEST(KitAudioWithoutDevice, LongSoundsDecodeAfterTheLoadAndStillPlayInFull) {
+    setenv("SDL_AUDIODRIVER", "nightglaze-no-such-driver", 1);
+    kit::audio::Init(false);
+    unsetenv("SDL_AUDIODRIVER");
+    const fs::path dir =
+        fs::temp_directory_path() / ("nightglaze_audio_long_" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    // Long in bytes, short in time: 1 s of stereo at 192 kHz.
+    WriteWav(dir / "long.wav", Constant(384000, 1000), 192000, 2);
+    std::string broken = "RIFF....WAVEjunk";
+    broken.resize(200000, 'x');
+    std::ofstream(dir / "broken.wav", std::ios::binary) << broken;
+    std::ofstream(dir / "text.wav", std::ios::binary) << std::string(200000, 'x');
+
+    const int whole = LoadSoundMem((dir / "long.wav").string().c_str());
+    const int bad = LoadSoundMem((dir / "broken.wav").string().c_str());
+    EXPECT_EQ(LoadSoundMem((dir / "text.wav").string().c_str()), -1);
+    fs::remove_all(dir);
+    ASSERT_GT(whole, 0);
+    // Its head looked like a sound: a handle, whose plays end at once.
+    ASSERT_GT(bad, 0);
+
+    PlaySoundMem(whole, DX_PLAYTYPE_BACK);
+    PlaySoundMem(bad, DX_PLAYTYPE_LOOP);
+    EXPECT_EQ(CheckSoundMem(whole), 1);
+    EXPECT_EQ(CheckSoundMem(bad), 1);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    auto waitWhile = [&deadline](int handle) {
+        while (CheckSoundMem(handle) == 1 && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            kit::audio::EndFrame();
+        }
+    };
+    // The broken one ends as soon as it is found out; the whole one plays on
+    // to its end.
+    waitWhile(bad);
+    EXPECT_EQ(CheckSoundMem(bad), 0);
+    EXPECT_EQ(CheckSoundMem(whole), 1);
+    waitWhile(whole);
+    EXPECT_EQ(CheckSoundMem(whole), 0);
+
+    // Freed, and the session ended, while another one still decodes.
+    const fs::path again =
+        fs::temp_directory_path() / ("nightglaze_audio_long2_" + std::to_string(getpid()) + ".wav");
+    WriteWav(again, Constant(96000, 500), 192000, 2);
+    const int pending = LoadSoundMem(again.string().c_str());
+    fs::remove(again);
+    ASSERT_GT(pending, 0);
+    PlaySoundMem(pending, DX_PLAYTYPE_LOOP);
+    EXPECT_EQ(DeleteSoundMem(whole), 0);
+    kit::audio::EndFrame();
+    kit::audio::Shutdown();
+    EXPECT_EQ(kit::LiveSoundCount(), 0);
+    EXPECT_EQ(CheckSoundMem(pending), -1);
+}

@@ -81,6 +81,27 @@ TEST(KitBlur, FlatPictureStaysExactlyFlat) {
     }
 }
 
+TEST(KitBlur, WideAndPlainBlursGiveTheSamePixels) {
+    // Odd sizes, so rows end in the middle of a 32-byte block, and noise
+    // with every byte value.
+    for (auto [w, h] : {std::pair{37, 23}, std::pair{640, 8}, std::pair{3, 40}}) {
+        std::vector<uint32_t> noise(size_t(w) * h);
+        uint32_t state = 12345;
+        for (uint32_t& p : noise) {
+            state = state * 1664525u + 1013904223u;
+            p = state;
+        }
+        noise[0] = 0xFFFFFFFFu;
+        noise[1] = 0;
+        std::vector<uint32_t> wide = noise;
+        std::vector<uint32_t> plain = noise;
+        kit::GaussianBlur(wide.data(), w, h, true);
+        kit::GaussianBlur(plain.data(), w, h, false);
+        EXPECT_TRUE(wide == plain) << w << " x " << h;
+        EXPECT_FALSE(wide == noise);
+    }
+}
+
 TEST(KitBlur, EdgesRepeatTheEdgePixel) {
     // A bright left column: with the edge repeated, the column keeps the
     // weight of the taps that fall beyond the edge; a zero border would give
@@ -351,12 +372,13 @@ TEST_F(KitDraw, ScaledAndTurnedPicturesMatchAPlainBilinearReference) {
         double angle;
         bool mirror;
     };
-    const Case cases[] = {{0.37, 0.0, false},   {3.35, 0.0, false}, {1.0, 0.7, false},
-                          {2.5, -1.2, false},   {3.35, 2.9, false}, {1.7, 0.0, true},
-                          {0.8, 1.5708, false}, {4.2, 0.31, true},  {4.45, -1.1, false},
-                          {1.0, 2e-4, false}};
+    const Case cases[] = {{0.37, 0.0, false},  {3.35, 0.0, false},   {0.6, 0.0, false},
+                          {1.0, 0.7, false},   {2.5, -1.2, false},   {3.35, 2.9, false},
+                          {1.7, 0.0, true},    {0.8, 1.5708, false}, {4.2, 0.31, true},
+                          {4.45, -1.1, false}, {1.0, 2e-4, false},   {6.5, 0.0, true}};
     // The blend: 0 the widest the processor has (AVX2 where present), 1 SSE2,
-    // 2 plain C++.
+    // 2 plain C++. Unturned pictures at half size or more take the rows mixed
+    // once per texel row; smaller and turned ones sample each pixel.
     auto draw = [&](const Case& c, int blend) {
         kit::UseWideBlend(blend == 0);
         kit::UsePortableBlend(blend == 2);

@@ -5,6 +5,8 @@
 //   loaded <ms>                      the libraries are mapped, main is near
 //   call <function> <start> <end>    a start-up call of SDL, its add-ons or
 //                                    fontconfig, with its duration
+//   worker <function> <start> <end>  the same call made on another thread
+//                                    than the game's, off its path
 //   present <ms> <black|picture>     SDL_RenderPresent returned; the frame
 //                                    is read back only until the first
 //                                    picture that is not all black
@@ -92,7 +94,8 @@ auto Timed(const char* name, F& real, Args... args) {
         real = Next<F>(name);
     const long long begin = NowNs();
     auto result = real(args...);
-    Log("call %s %.3f %.3f\n", name, Ms(begin), Ms(NowNs()));
+    Log("%s %s %.3f %.3f\n", gettid() == getpid() ? "call" : "worker", name, Ms(begin),
+        Ms(NowNs()));
     return result;
 }
 
