@@ -7,7 +7,9 @@ ScreenConfig& ScreenConfig::Instance() {
     return instance;
 }
 
-void ScreenConfig::SetTitle(const char* text) { SetMainWindowText(text); }
+void ScreenConfig::SetTitle(const char* text) {
+    SetMainWindowText(text);
+}
 
 void ScreenConfig::SetGraphMode(int w, int h, int bits) {
     width = w;

@@ -12,7 +12,9 @@ namespace {
 int musicVolume = SaveData::Instance().GetInt("bgm");
 int effectVolume = SaveData::Instance().GetInt("se");
 
-int Clamp(int v) { return std::clamp(v, 0, 255); }
+int Clamp(int v) {
+    return std::clamp(v, 0, 255);
+}
 
 }  // namespace
 
@@ -30,11 +32,14 @@ std::vector<int*>& EffectSounds() {
     return *list;
 }
 
-void Register(std::vector<int*>& list, int* handle) { list.push_back(handle); }
+void Register(std::vector<int*>& list, int* handle) {
+    list.push_back(handle);
+}
 
 void Unregister(std::vector<int*>& list, int* handle) {
     auto it = std::find(list.begin(), list.end(), handle);
-    if (it != list.end()) list.erase(it);
+    if (it != list.end())
+        list.erase(it);
 }
 
 void ReloadFromSettings() {
@@ -44,16 +49,22 @@ void ReloadFromSettings() {
 
 }  // namespace volume_registry
 
-int GetMusicVolume() { return musicVolume; }
+int GetMusicVolume() {
+    return musicVolume;
+}
 
 void SetMusicVolume(int volume) {
     musicVolume = Clamp(volume);
-    for (int* handle : volume_registry::MusicSounds()) ChangeVolumeSoundMem(musicVolume, *handle);
+    for (int* handle : volume_registry::MusicSounds())
+        ChangeVolumeSoundMem(musicVolume, *handle);
 }
 
-int GetEffectVolume() { return effectVolume; }
+int GetEffectVolume() {
+    return effectVolume;
+}
 
 void SetEffectVolume(int volume) {
     effectVolume = Clamp(volume);
-    for (int* handle : volume_registry::EffectSounds()) ChangeVolumeSoundMem(effectVolume, *handle);
+    for (int* handle : volume_registry::EffectSounds())
+        ChangeVolumeSoundMem(effectVolume, *handle);
 }

@@ -12,7 +12,8 @@ public:
     explicit FrameTimer(int framePeriod) : period(framePeriod) {}
 
     void Tick() {
-        if (count >= period) count = 0;
+        if (count >= period)
+            count = 0;
         ++count;
     }
     bool IsDue() const { return count >= period; }

@@ -20,7 +20,8 @@ protected:
             latch = true;
             return true;
         }
-        if (latch && !IsDown(code)) latch = false;
+        if (latch && !IsDown(code))
+            latch = false;
         return false;
     }
     bool ReleaseEdge(bool& latch, int code) {
@@ -28,7 +29,8 @@ protected:
             latch = false;
             return true;
         }
-        if (!latch && IsDown(code)) latch = true;
+        if (!latch && IsDown(code))
+            latch = true;
         return false;
     }
 };

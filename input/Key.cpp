@@ -3,7 +3,9 @@
 #include "platform/Kit.h"
 
 namespace {
-bool ValidCode(int code) { return code >= 0 && code < 256; }
+bool ValidCode(int code) {
+    return code >= 0 && code < 256;
+}
 }  // namespace
 
 Key& Key::Instance() {
@@ -17,7 +19,9 @@ bool Key::IsDown(int code) {
     return ValidCode(code) && keyState[code] == 1;
 }
 
-bool Key::IsPressed(int code) { return ValidCode(code) && PressEdge(pressLatch[code], code); }
+bool Key::IsPressed(int code) {
+    return ValidCode(code) && PressEdge(pressLatch[code], code);
+}
 
 bool Key::IsReleased(int code) {
     return ValidCode(code) && ReleaseEdge(releaseLatch[code], code);

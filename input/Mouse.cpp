@@ -3,10 +3,14 @@
 #include "platform/Kit.h"
 
 namespace {
-bool ValidButton(int button) { return button >= 0 && button < 5; }
+bool ValidButton(int button) {
+    return button >= 0 && button < 5;
+}
 }  // namespace
 
-Mouse::Mouse() { SetMouseDispFlag(TRUE); }
+Mouse::Mouse() {
+    SetMouseDispFlag(TRUE);
+}
 
 Mouse& Mouse::Instance() {
     static Mouse instance;
@@ -25,8 +29,14 @@ bool Mouse::IsReleased(int button) {
     return ValidButton(button) && ReleaseEdge(releaseLatch[button], button);
 }
 
-void Mouse::GetPoint(int* x, int* y) { GetMousePoint(x, y); }
+void Mouse::GetPoint(int* x, int* y) {
+    GetMousePoint(x, y);
+}
 
-void Mouse::SetPoint(int x, int y) { SetMousePoint(x, y); }
+void Mouse::SetPoint(int x, int y) {
+    SetMousePoint(x, y);
+}
 
-void Mouse::SetVisible(bool show) { SetMouseDispFlag(show ? TRUE : FALSE); }
+void Mouse::SetVisible(bool show) {
+    SetMouseDispFlag(show ? TRUE : FALSE);
+}

@@ -12,7 +12,8 @@ std::vector<int> DueUpdates(int period, int updates) {
     FrameTimer timer(period);
     std::vector<int> due;
     for (int update = 1; update <= updates; ++update) {
-        if (timer.IsDue()) due.push_back(update);
+        if (timer.IsDue())
+            due.push_back(update);
         timer.Tick();
     }
     return due;

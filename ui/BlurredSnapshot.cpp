@@ -14,7 +14,10 @@ BlurredSnapshot::BlurredSnapshot(bool capture) {
 }
 
 BlurredSnapshot::~BlurredSnapshot() {
-    if (handle >= 0) DeleteGraph(handle);
+    if (handle >= 0)
+        DeleteGraph(handle);
 }
 
-void BlurredSnapshot::Draw() const { DrawGraph(0, 0, handle, FALSE); }
+void BlurredSnapshot::Draw() const {
+    DrawGraph(0, 0, handle, FALSE);
+}

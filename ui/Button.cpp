@@ -26,13 +26,15 @@ bool Button::Update(Mouse& mouse) {
 }
 
 bool Button::IsClicked(Mouse& mouse) {
-    if (!CursorInside(mouse)) return false;
+    if (!CursorInside(mouse))
+        return false;
     hover.Draw();
     return mouse.IsPressed(0);
 }
 
 bool Button::IsHeld(Mouse& mouse) {
-    if (!CursorInside(mouse)) return false;
+    if (!CursorInside(mouse))
+        return false;
     hover.Draw();
     return mouse.IsDown(0);
 }
