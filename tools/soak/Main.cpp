@@ -308,11 +308,20 @@ public:
     }
 };
 
+// Under AddressSanitizer freed memory waits in a quarantine of its own, so
+// resident memory says nothing about leaks there (the leak checker does);
+// the counts of images, sounds and files still hold.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr long kDefaultRssSlackKiB = 1L << 30;
+#else
+constexpr long kDefaultRssSlackKiB = 4096;
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const long frames = argc > 1 ? std::atol(argv[1]) : 432000;
-    const long rssSlackKiB = argc > 2 ? std::atol(argv[2]) : 4096;
+    const long rssSlackKiB = argc > 2 ? std::atol(argv[2]) : kDefaultRssSlackKiB;
     const bool everyVisit = argc > 3 && std::string(argv[3]) == "-v";
 
     kit::UseHeadless(true);
