@@ -1,10 +1,8 @@
 // How the game's paths find their bytes: data.dat beside the data folder
 // first, the plain files otherwise, and the kit's loaders reading through it.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
