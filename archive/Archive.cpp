@@ -79,33 +79,27 @@ std::shared_ptr<Archive> Archive::Load(std::shared_ptr<Archive> archive, const A
     std::copy(head, head + 8, tried);
     a.key = key;
     Unscramble(tried, 8, 0, a.key);
-    if (Read16(tried) != kMagic) {
+    if (HeaderMagic(tried) != kMagic) {
         a.key = ArchiveKey::Fallback();
         std::copy(head, head + 8, tried);
         Unscramble(tried, 8, 0, a.key);
-        if (Read16(tried) != kMagic) {
+        if (HeaderMagic(tried) != kMagic) {
             Fail(why, "is not an archive, or was written with another key");
             return nullptr;
         }
     }
-    ArchiveHeader& h = a.header;
-    h.magic = kMagic;
-    h.version = Read16(tried + 2);
-    if (h.version > kNewestVersion) {
+    const uint16_t version = HeaderVersion(tried);
+    if (version > kNewestVersion) {
         Fail(why, "has a version this game does not read");
         return nullptr;
     }
-    const size_t headerSize = HeaderSize(h.version);
+    const size_t headerSize = HeaderSize(version);
     if (a.fileSize < headerSize || !a.ReadAt(0, head, headerSize)) {
         Fail(why, "has a truncated header");
         return nullptr;
     }
-    h.tableSize = Read32(head + 4);
-    h.dataStart = Read32(head + 8);
-    h.tableStart = Read32(head + 12);
-    h.fileTableStart = Read32(head + 16);
-    h.dirTableStart = Read32(head + 20);
-    h.codePage = h.version >= 4 ? Read32(head + 24) : 0;
+    a.header = DecodeHeader(head);
+    const ArchiveHeader& h = a.header;
 
     if (uint64_t(h.tableStart) + h.tableSize > a.fileSize) {
         Fail(why, "has its tables past the end of the file");
@@ -174,11 +168,7 @@ bool Archive::DirAt(uint32_t offset, DirRecord& dir) const {
     const uint64_t at = uint64_t(header.dirTableStart) + offset;
     if (at + kDirRecordSize > dirsEnd_)
         return false;
-    const uint8_t* p = table.data() + at;
-    dir.selfEntry = Read32(p);
-    dir.parent = Read32(p + 4);
-    dir.entryCount = Read32(p + 8);
-    dir.firstEntry = Read32(p + 12);
+    dir = DecodeDirRecord(table.data() + at);
     return true;
 }
 
@@ -187,23 +177,15 @@ bool Archive::EntryAt(uint64_t offset, FileEntry& entry) const {
     const size_t size = FileEntrySize(header.version);
     if (at + size > filesEnd_)
         return false;
-    const uint8_t* p = table.data() + at;
-    entry.nameOffset = Read32(p);
-    entry.attributes = Read32(p + 4);
-    entry.created = Read64(p + 8);
-    entry.accessed = Read64(p + 16);
-    entry.written = Read64(p + 24);
-    entry.dataOffset = Read32(p + 32);
-    entry.size = Read32(p + 36);
-    entry.packedSize = header.version >= 2 ? Read32(p + 40) : kStored;
+    entry = DecodeFileEntry(table.data() + at, header.version);
     return true;
 }
 
 bool Archive::NameAt(uint32_t offset, const uint8_t*& entry, uint16_t& packCount) const {
-    if (uint64_t(offset) + 4 > namesEnd_)
+    if (uint64_t(offset) + kNameHeadSize > namesEnd_)
         return false;
-    packCount = Read16(table.data() + offset);
-    if (uint64_t(offset) + 4 + uint64_t(packCount) * 8 > namesEnd_)
+    packCount = DecodeNameHead(table.data() + offset).packCount;
+    if (uint64_t(offset) + kNameHeadSize + 2 * uint64_t(NameCopySize(packCount)) > namesEnd_)
         return false;
     entry = table.data() + offset;
     return true;
@@ -228,9 +210,9 @@ bool Archive::FindInDir(const DirRecord& dir, const std::string& component, bool
         uint16_t packCount = 0;
         if (!NameAt(candidate.nameOffset, name, packCount))
             continue;
-        if (packCount != search.packCount || Read16(name + 2) != search.parity)
+        if (packCount != search.packCount || DecodeNameHead(name).parity != search.parity)
             continue;
-        if (!std::equal(search.bytes.begin(), search.bytes.end(), name + 4))
+        if (!std::equal(search.bytes.begin(), search.bytes.end(), name + kNameHeadSize))
             continue;
         entry = candidate;
         return true;
@@ -307,9 +289,9 @@ bool Archive::EntryName(const FileEntry& entry, std::string& utf8) const {
     uint16_t packCount = 0;
     if (!NameAt(entry.nameOffset, name, packCount))
         return false;
-    const uint8_t* written = name + 4 + size_t(packCount) * 4;
+    const uint8_t* written = name + kNameHeadSize + NameCopySize(packCount);
     size_t length = 0;
-    while (length < size_t(packCount) * 4 && written[length] != 0)
+    while (length < NameCopySize(packCount) && written[length] != 0)
         ++length;
     return FromArchiveCharset(std::string_view(reinterpret_cast<const char*>(written), length),
                               NameCodePage(header.version, header.codePage), utf8);

@@ -88,4 +88,39 @@ struct DirRecord {
     uint32_t firstEntry = 0;
 };
 
+// The head of a name entry; the search form and the written form of the
+// name follow it, each NameCopySize(packCount) bytes.
+struct NameHead {
+    uint16_t packCount = 0;
+    uint16_t parity = 0;
+};
+constexpr size_t kNameHeadSize = 4;
+inline size_t NameCopySize(uint16_t packCount) {
+    return size_t(packCount) * 4;
+}
+
+// Where each field sits. The reader and the writer go through these and
+// nothing else, so a record's layout is written down once (ArchiveFormat.cpp).
+
+// Magic and version open every header, whatever its version.
+uint16_t HeaderMagic(const uint8_t* p);
+uint16_t HeaderVersion(const uint8_t* p);
+// `p` holds HeaderSize(version) bytes, the version being the one at p + 2;
+// the code page is 0 before version 4.
+ArchiveHeader DecodeHeader(const uint8_t* p);
+// Writes HeaderSize(h.version) bytes.
+void EncodeHeader(const ArchiveHeader& h, uint8_t* p);
+
+// `p` holds FileEntrySize(version) bytes; packedSize is kStored before
+// version 2.
+FileEntry DecodeFileEntry(const uint8_t* p, uint16_t version);
+// Writes the newest form, kFileEntrySize bytes.
+void EncodeFileEntry(const FileEntry& e, uint8_t* p);
+
+DirRecord DecodeDirRecord(const uint8_t* p);
+void EncodeDirRecord(const DirRecord& d, uint8_t* p);
+
+NameHead DecodeNameHead(const uint8_t* p);
+void EncodeNameHead(const NameHead& n, uint8_t* p);
+
 }  // namespace archive

@@ -71,6 +71,168 @@ void CollectFiles(const PackNode& root, std::vector<const PackNode*>& files) {
     }
 }
 
+// A name as the archive keeps it: in Shift-JIS, and in search form.
+struct EntryName {
+    std::string bytes;
+    SearchName search;
+};
+
+// Checks every name of the tree and gives its archive form, in the order the
+// entries are written: folder by folder, breadth first, each folder's
+// children in the order given. False, with the reason, at the first name
+// that could not be found again once written.
+bool CheckNames(const PackNode& root, std::vector<EntryName>& names, std::string* why) {
+    names.clear();
+    std::vector<const PackNode*> folders{&root};
+    for (size_t f = 0; f < folders.size(); ++f) {
+        std::set<std::string> seen;
+        for (const PackNode& child : folders[f]->children) {
+            EntryName name;
+            // Separators, "." and ".." steer a lookup instead of naming an
+            // entry: such a name could never be found again.
+            if (child.name.empty() || child.name == "." || child.name == ".." ||
+                child.name.find_first_of("\\/") != std::string::npos) {
+                return Fail(why, "the name \"" + child.name + "\" cannot be looked up");
+            }
+            if (!ToArchiveCharset(child.name, kCodePageShiftJis, name.bytes) ||
+                name.bytes.find('\0') != std::string::npos) {
+                return Fail(why, "the name \"" + child.name + "\" cannot be written in Shift-JIS");
+            }
+            if (!MakeSearchName(name.bytes, kCodePageShiftJis, name.search)) {
+                return Fail(why, "the name \"" + child.name + "\" is too long");
+            }
+            const std::vector<uint8_t>& search = name.search.bytes;
+            if (!seen.insert(std::string(search.begin(), search.end())).second) {
+                return Fail(why,
+                            "two names in one folder differ only in case: \"" + child.name + "\"");
+            }
+            names.push_back(std::move(name));
+            if (child.directory)
+                folders.push_back(&child);
+        }
+    }
+    return true;
+}
+
+// The data area: the stored bytes of every file, in the order of `files`.
+struct DataArea {
+    std::vector<uint8_t> bytes;
+    std::vector<uint32_t> offsets;  // of each file, from the start of the area
+};
+
+bool LayOutData(const std::vector<const PackNode*>& files, const std::vector<PackedData>& packed,
+                DataArea& data, std::string* why) {
+    data.offsets.resize(files.size());
+    for (size_t i = 0; i < files.size(); ++i) {
+        const std::vector<uint8_t>& bytes =
+            packed[i].block.empty() ? files[i]->data : packed[i].block;
+        if (data.bytes.size() + bytes.size() > 0xFFFFFFFFull - kHeaderSizeV4) {
+            return Fail(why, "the data is too large for one archive");
+        }
+        data.offsets[i] = uint32_t(data.bytes.size());
+        data.bytes.insert(data.bytes.end(), bytes.begin(), bytes.end());
+    }
+    return true;
+}
+
+// The three parts of the table block.
+struct Tables {
+    std::vector<uint8_t> names;
+    std::vector<uint8_t> entries;
+    std::vector<uint8_t> records;
+};
+
+// Encodes the name, file entry and folder record of every node. Folders go
+// breadth first: each folder's entries are contiguous in the file table, and
+// its record sits at its index times kDirRecordSize in the folder table.
+void EncodeEntries(const PackNode& root, const std::vector<EntryName>& entryNames,
+                   const std::vector<PackedData>& packed, const DataArea& data, Tables& t) {
+    struct Pending {
+        const PackNode* node;
+        uint32_t selfEntry;
+        uint32_t parent;
+    };
+    std::vector<Pending> folders{{&root, kNone, kNone}};
+    size_t entryIndex = 0;
+    size_t fileIndex = 0;
+    for (size_t f = 0; f < folders.size(); ++f) {
+        const PackNode& folder = *folders[f].node;
+        DirRecord dir;
+        dir.selfEntry = folders[f].selfEntry;
+        dir.parent = folders[f].parent;
+        dir.entryCount = uint32_t(folder.children.size());
+        dir.firstEntry = uint32_t(t.entries.size());
+        uint8_t record[kDirRecordSize];
+        EncodeDirRecord(dir, record);
+        t.records.insert(t.records.end(), record, record + kDirRecordSize);
+
+        for (const PackNode& child : folder.children) {
+            const EntryName& name = entryNames[entryIndex++];
+            const SearchName& search = name.search;
+            FileEntry entry;
+            entry.nameOffset = uint32_t(t.names.size());
+            uint8_t nameHead[kNameHeadSize];
+            EncodeNameHead({search.packCount, search.parity}, nameHead);
+            t.names.insert(t.names.end(), nameHead, nameHead + kNameHeadSize);
+            t.names.insert(t.names.end(), search.bytes.begin(), search.bytes.end());
+            const size_t written = t.names.size();
+            t.names.insert(t.names.end(), name.bytes.begin(), name.bytes.end());
+            t.names.resize(written + NameCopySize(search.packCount), 0);
+
+            entry.created = child.created;
+            entry.accessed = child.accessed;
+            entry.written = child.written;
+            if (child.directory) {
+                entry.attributes = kDirectoryBit;
+                entry.dataOffset = uint32_t(folders.size() * kDirRecordSize);
+                entry.size = 0;
+                entry.packedSize = kStored;
+                folders.push_back(
+                    {&child, uint32_t(t.entries.size()), uint32_t(f * kDirRecordSize)});
+            } else {
+                const size_t i = fileIndex++;
+                entry.attributes = kFileAttributeArchive;
+                entry.dataOffset = data.offsets[i];
+                entry.size = uint32_t(child.data.size());
+                entry.packedSize =
+                    packed[i].block.empty() ? kStored : uint32_t(packed[i].block.size());
+            }
+            uint8_t bytes[kFileEntrySize];
+            EncodeFileEntry(entry, bytes);
+            t.entries.insert(t.entries.end(), bytes, bytes + kFileEntrySize);
+        }
+    }
+}
+
+// Lays out the whole archive, unscrambled: the header, the data area, then
+// the table block of names, file entries and folder records.
+bool WriteHeaderAndParts(const DataArea& data, const Tables& t, std::vector<uint8_t>& out,
+                         std::string* why) {
+    const uint64_t tableSize = uint64_t(t.names.size()) + t.entries.size() + t.records.size();
+    const uint64_t tableStart = kHeaderSizeV4 + uint64_t(data.bytes.size());
+    if (tableStart + tableSize > 0xFFFFFFFFull) {
+        return Fail(why, "the archive would be too large");
+    }
+    ArchiveHeader h;
+    h.magic = kMagic;
+    h.version = kNewestVersion;
+    h.tableSize = uint32_t(tableSize);
+    h.dataStart = uint32_t(kHeaderSizeV4);
+    h.tableStart = uint32_t(tableStart);
+    h.fileTableStart = uint32_t(t.names.size());
+    h.dirTableStart = uint32_t(t.names.size() + t.entries.size());
+    h.codePage = kCodePageShiftJis;
+    static_assert(kNewestVersion >= 4, "the header written is the one with a code page");
+    out.resize(size_t(tableStart + tableSize));
+    EncodeHeader(h, out.data());
+    uint8_t* p = out.data() + kHeaderSizeV4;
+    p = std::copy(data.bytes.begin(), data.bytes.end(), p);
+    p = std::copy(t.names.begin(), t.names.end(), p);
+    p = std::copy(t.entries.begin(), t.entries.end(), p);
+    std::copy(t.records.begin(), t.records.end(), p);
+    return true;
+}
+
 }  // namespace
 
 uint64_t FileTimeFromUnix(int64_t seconds) {
@@ -86,119 +248,20 @@ int64_t UnixFromFileTime(uint64_t fileTime) {
 bool WriteArchive(const PackNode& root, const ArchiveKey& key, std::vector<uint8_t>& out,
                   std::string* why) {
     out.clear();
+    std::vector<EntryName> entryNames;
+    if (!CheckNames(root, entryNames, why))
+        return false;
     std::vector<const PackNode*> files;
     CollectFiles(root, files);
     std::vector<PackedData> packed;
     CompressAll(files, packed);
-
-    // The data area, file by file in the order the entries will name them.
-    std::vector<uint8_t> data;
-    std::vector<uint32_t> dataOffsets(files.size());
-    for (size_t i = 0; i < files.size(); ++i) {
-        const std::vector<uint8_t>& bytes =
-            packed[i].block.empty() ? files[i]->data : packed[i].block;
-        if (data.size() + bytes.size() > 0xFFFFFFFFull - kHeaderSizeV4) {
-            return Fail(why, "the data is too large for one archive");
-        }
-        dataOffsets[i] = uint32_t(data.size());
-        data.insert(data.end(), bytes.begin(), bytes.end());
-    }
-
-    // Folders breadth first: each folder's entries are contiguous in the file
-    // table, and its record sits at its index times 16 in the folder table.
-    std::vector<uint8_t> names;
-    std::vector<uint8_t> entries;
-    std::vector<uint8_t> records;
-    struct Pending {
-        const PackNode* node;
-        uint32_t selfEntry;
-        uint32_t parent;
-    };
-    std::vector<Pending> folders{{&root, kNone, kNone}};
-    size_t fileIndex = 0;
-    for (size_t f = 0; f < folders.size(); ++f) {
-        const PackNode& folder = *folders[f].node;
-        uint8_t record[kDirRecordSize];
-        Write32(record, folders[f].selfEntry);
-        Write32(record + 4, folders[f].parent);
-        Write32(record + 8, uint32_t(folder.children.size()));
-        Write32(record + 12, uint32_t(entries.size()));
-        records.insert(records.end(), record, record + kDirRecordSize);
-
-        std::set<std::string> seen;
-        for (const PackNode& child : folder.children) {
-            std::string bytes;
-            SearchName search;
-            // Separators, "." and ".." steer a lookup instead of naming an
-            // entry: such a name could never be found again.
-            if (child.name.empty() || child.name == "." || child.name == ".." ||
-                child.name.find_first_of("\\/") != std::string::npos) {
-                return Fail(why, "the name \"" + child.name + "\" cannot be looked up");
-            }
-            if (!ToArchiveCharset(child.name, kCodePageShiftJis, bytes) ||
-                bytes.find('\0') != std::string::npos) {
-                return Fail(why, "the name \"" + child.name + "\" cannot be written in Shift-JIS");
-            }
-            if (!MakeSearchName(bytes, kCodePageShiftJis, search)) {
-                return Fail(why, "the name \"" + child.name + "\" is too long");
-            }
-            if (!seen.insert(std::string(search.bytes.begin(), search.bytes.end())).second) {
-                return Fail(why,
-                            "two names in one folder differ only in case: \"" + child.name + "\"");
-            }
-            const uint32_t nameOffset = uint32_t(names.size());
-            uint8_t nameHead[4];
-            Write16(nameHead, search.packCount);
-            Write16(nameHead + 2, search.parity);
-            names.insert(names.end(), nameHead, nameHead + 4);
-            names.insert(names.end(), search.bytes.begin(), search.bytes.end());
-            const size_t written = names.size();
-            names.insert(names.end(), bytes.begin(), bytes.end());
-            names.resize(written + search.bytes.size(), 0);
-
-            uint8_t entry[kFileEntrySize] = {};
-            Write32(entry, nameOffset);
-            Write64(entry + 8, child.created);
-            Write64(entry + 16, child.accessed);
-            Write64(entry + 24, child.written);
-            if (child.directory) {
-                Write32(entry + 4, kDirectoryBit);
-                Write32(entry + 32, uint32_t((folders.size()) * kDirRecordSize));
-                Write32(entry + 36, 0);
-                Write32(entry + 40, kStored);
-                folders.push_back({&child, uint32_t(entries.size()), uint32_t(f * kDirRecordSize)});
-            } else {
-                const size_t i = fileIndex++;
-                Write32(entry + 4, kFileAttributeArchive);
-                Write32(entry + 32, dataOffsets[i]);
-                Write32(entry + 36, uint32_t(child.data.size()));
-                Write32(entry + 40,
-                        packed[i].block.empty() ? kStored : uint32_t(packed[i].block.size()));
-            }
-            entries.insert(entries.end(), entry, entry + kFileEntrySize);
-        }
-    }
-
-    const uint64_t tableSize = uint64_t(names.size()) + entries.size() + records.size();
-    const uint64_t tableStart = kHeaderSizeV4 + uint64_t(data.size());
-    if (tableStart + tableSize > 0xFFFFFFFFull) {
-        return Fail(why, "the archive would be too large");
-    }
-    out.resize(size_t(tableStart + tableSize));
-    uint8_t* h = out.data();
-    Write16(h, kMagic);
-    Write16(h + 2, kNewestVersion);
-    Write32(h + 4, uint32_t(tableSize));
-    Write32(h + 8, uint32_t(kHeaderSizeV4));
-    Write32(h + 12, uint32_t(tableStart));
-    Write32(h + 16, uint32_t(names.size()));
-    Write32(h + 20, uint32_t(names.size() + entries.size()));
-    Write32(h + 24, kCodePageShiftJis);
-    uint8_t* p = out.data() + kHeaderSizeV4;
-    p = std::copy(data.begin(), data.end(), p);
-    p = std::copy(names.begin(), names.end(), p);
-    p = std::copy(entries.begin(), entries.end(), p);
-    std::copy(records.begin(), records.end(), p);
+    DataArea data;
+    if (!LayOutData(files, packed, data, why))
+        return false;
+    Tables tables;
+    EncodeEntries(root, entryNames, packed, data, tables);
+    if (!WriteHeaderAndParts(data, tables, out, why))
+        return false;
     Unscramble(out.data(), out.size(), 0, key);
     return true;
 }

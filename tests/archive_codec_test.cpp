@@ -8,10 +8,12 @@
 #include "archive/ArchiveKey.h"
 #include "archive/ArchiveName.h"
 #include "archive/Compression.h"
+#include "tests/ArchiveSupport.h"
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using test::archives::Bytes;
+using test::archives::Noise;
 
 Bytes Block(uint32_t unpacked, uint8_t escape, const Bytes& tokens) {
     Bytes b(9 + tokens.size());
@@ -35,15 +37,6 @@ Bytes Repeat(const Bytes& unit, size_t n) {
     while (out.size() < n)
         out.insert(out.end(), unit.begin(), unit.end());
     out.resize(n);
-    return out;
-}
-
-Bytes Noise(size_t n, uint32_t seed) {
-    Bytes out(n);
-    for (size_t i = 0; i < n; ++i) {
-        seed = seed * 1664525u + 1013904223u;
-        out[i] = uint8_t(seed >> 24);
-    }
     return out;
 }
 

@@ -3,12 +3,9 @@
 // the same names in UTF-8.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -16,17 +13,14 @@
 #include "platform/DataFile.h"
 #include "platform/Kit.h"
 #include "tests/ArchiveBuilder.h"
+#include "tests/ArchiveSupport.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace test::archives;
 
-const fs::path kTool = fs::path(NIGHTGLAZE_GAME_DIR).parent_path() / "tools/pack/nightglaze-pack";
-
-Bytes Text(const std::string& s) {
-    return Bytes(s.begin(), s.end());
-}
+const fs::path kTool = PackTool();
 
 std::string UpperAscii(std::string text) {
     for (char& ch : text) {
@@ -36,42 +30,8 @@ std::string UpperAscii(std::string text) {
     return text;
 }
 
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return "<missing>";
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-std::string ReadData(const std::string& path) {
-    Bytes out;
-    if (!kit::ReadDataFile(path.c_str(), out))
-        return "<fails>";
-    return std::string(out.begin(), out.end());
-}
-
 // A game folder of its own as the working directory, with data.dat only.
-class ArchiveCodePageTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        previous_ = fs::current_path();
-        root_ = fs::temp_directory_path() / ("nightglaze_codepage_" + std::to_string(::getpid()));
-        fs::remove_all(root_);
-        fs::create_directories(root_);
-        fs::current_path(root_);
-        SetDXArchiveExtension("dat");
-        SetDXArchiveKeyString("KorvaMelts");
-    }
-    void TearDown() override {
-        SetDXArchiveExtension(nullptr);
-        SetDXArchiveKeyString(nullptr);
-        fs::current_path(previous_);
-        fs::remove_all(root_);
-    }
-
-    fs::path previous_;
-    fs::path root_;
-};
+class ArchiveCodePageTest : public GameFolderTest {};
 
 TEST_F(ArchiveCodePageTest, NamesOfOtherCodePages) {
     struct Case {
@@ -100,8 +60,7 @@ TEST_F(ArchiveCodePageTest, NamesOfOtherCodePages) {
             Dir("", {File("Star.png", Text("star")),
                      Dir(folder, {File(file, Text("inner")), File("x.bin", Text("x"))})});
         const Bytes bytes = Scramble(Build(root, 4, c.codePage).plain, key);
-        std::ofstream("data.dat", std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        WriteFile("data.dat", bytes);
         archive::ArchiveLayer::Instance().Forget();
 
         // The game: a path through a folder of the page, and any case of
@@ -114,16 +73,18 @@ TEST_F(ArchiveCodePageTest, NamesOfOtherCodePages) {
         if (!fs::exists(kTool))
             continue;
         const fs::path out = root_ / "out" / std::to_string(&c - cases);
-        std::string command = kTool.string();
-        command = '\'' + command + "' --key KorvaMelts unpack data.dat '" + out.string() + '\'';
-        command += " 2>/dev/null";
+        std::string command = "'";
+        command += kTool.string();
+        command += "' --key KorvaMelts unpack data.dat '";
+        command += out.string();
+        command += "' 2>/dev/null";
         const int status = std::system(command.c_str());
         ASSERT_TRUE(WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), c.readable ? 0 : 1);
         if (c.readable) {
-            EXPECT_EQ(ReadAll(out / c.folder / c.file), "inner");
-            EXPECT_EQ(ReadAll(out / c.folder / "x.bin"), "x");
-            EXPECT_EQ(ReadAll(out / "Star.png"), "star");
+            EXPECT_EQ(ReadAll(out / c.folder / c.file), Text("inner"));
+            EXPECT_EQ(ReadAll(out / c.folder / "x.bin"), Text("x"));
+            EXPECT_EQ(ReadAll(out / "Star.png"), Text("star"));
         }
     }
     if (!fs::exists(kTool))

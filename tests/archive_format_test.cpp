@@ -15,28 +15,15 @@
 #include "archive/ArchiveKey.h"
 #include "archive/Compression.h"
 #include "tests/ArchiveBuilder.h"
+#include "tests/ArchiveSupport.h"
 
 namespace {
 
 using archive::Archive;
 using archive::ArchiveKey;
 using archive::FileEntry;
-using Bytes = std::vector<uint8_t>;
 
 using namespace test::archives;
-
-Bytes Text(const std::string& s) {
-    return Bytes(s.begin(), s.end());
-}
-
-Bytes Noise(size_t n, uint32_t seed) {
-    Bytes out(n);
-    for (size_t i = 0; i < n; ++i) {
-        seed = seed * 1103515245u + 12345u;
-        out[i] = uint8_t(seed >> 16);
-    }
-    return out;
-}
 
 Bytes Wave(size_t n) {
     Bytes out(n);
@@ -101,6 +88,7 @@ TEST_P(ArchiveVersions, FindsAndReadsEveryFile) {
     std::vector<Archive::Item> items;
     ASSERT_TRUE(opened->List(items, &why)) << why;
     std::vector<std::string> paths;
+    paths.reserve(items.size());
     for (const auto& item : items)
         paths.push_back(item.path);
     EXPECT_EQ(paths, (std::vector<std::string>{"Star.png", local, "sub", "sub/a.bin", "sub/Deeper",

@@ -1,10 +1,8 @@
 // How the game's paths find their bytes: data.dat beside the data folder
 // first, the plain files otherwise, and the kit's loaders reading through it.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,39 +12,14 @@
 #include "archive/DataStream.h"
 #include "platform/DataFile.h"
 #include "platform/Kit.h"
+#include "tests/ArchiveSupport.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using archive::ArchiveLayer;
 using archive::PackNode;
-using Bytes = std::vector<uint8_t>;
-
-Bytes Text(const std::string& s) {
-    return Bytes(s.begin(), s.end());
-}
-
-PackNode FileNode(const std::string& name, const std::string& text) {
-    PackNode node;
-    node.name = name;
-    node.data = Text(text);
-    return node;
-}
-
-PackNode DirNode(const std::string& name, std::vector<PackNode> children) {
-    PackNode node;
-    node.name = name;
-    node.directory = true;
-    node.children = std::move(children);
-    return node;
-}
-
-void WriteFile(const fs::path& path, const Bytes& bytes) {
-    if (path.has_parent_path())
-        fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
+using namespace test::archives;
 
 void WriteArchiveFile(const fs::path& path, const PackNode& root, const std::string& key) {
     Bytes bytes;
@@ -54,43 +27,21 @@ void WriteArchiveFile(const fs::path& path, const PackNode& root, const std::str
     WriteFile(path, bytes);
 }
 
-std::string Read(const char* path) {
-    Bytes out;
-    if (!kit::ReadDataFile(path, out))
-        return "<fails>";
-    return std::string(out.begin(), out.end());
-}
-
 // A game folder of its own as the working directory: data/ with plain
 // files, and data.dat whose files say where they came from.
-class ArchiveLayerTest : public ::testing::Test {
+class ArchiveLayerTest : public GameFolderTest {
 protected:
     void SetUp() override {
-        previous_ = fs::current_path();
-        root_ = fs::temp_directory_path() / ("nightglaze_layer_" + std::to_string(::getpid()));
-        fs::remove_all(root_);
-        fs::create_directories(root_);
-        fs::current_path(root_);
+        GameFolderTest::SetUp();
         WriteFile("data/star.png", Text("plain star"));
         WriteFile("data/ひよこ5.png", Text("plain chick"));
         WriteFile("data/only plain.wav", Text("plain only"));
         WriteArchiveFile("data.dat",
-                         DirNode("", {FileNode("STAR.PNG", "packed star"),
-                                      FileNode("ひよこ5.png", "packed chick"),
-                                      DirNode("sub", {FileNode("deep.bmp", "packed deep")})}),
+                         DirNode("", {FileNode("STAR.PNG", Text("packed star")),
+                                      FileNode("ひよこ5.png", Text("packed chick")),
+                                      DirNode("sub", {FileNode("deep.bmp", Text("packed deep"))})}),
                          "KorvaMelts");
-        SetDXArchiveExtension("dat");
-        SetDXArchiveKeyString("KorvaMelts");
     }
-    void TearDown() override {
-        SetDXArchiveExtension(nullptr);
-        SetDXArchiveKeyString(nullptr);
-        fs::current_path(previous_);
-        fs::remove_all(root_);
-    }
-
-    fs::path previous_;
-    fs::path root_;
 };
 
 TEST_F(ArchiveLayerTest, ArchiveServesItsFolder) {
@@ -110,21 +61,21 @@ TEST_F(ArchiveLayerTest, ArchiveServesItsFolder) {
         {"data\\sub", "<fails>"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Read(c.path), c.expected) << c.path;
+        EXPECT_EQ(ReadData(c.path), c.expected) << c.path;
     // The same from a path that is already absolute.
-    EXPECT_EQ(Read((root_ / "data/star.png").c_str()), "packed star");
+    EXPECT_EQ(ReadData((root_ / "data/star.png").c_str()), "packed star");
 }
 
 TEST_F(ArchiveLayerTest, PlainFilesWithoutAnArchive) {
     fs::remove("data.dat");
     ArchiveLayer::Instance().Forget();
-    EXPECT_EQ(Read("data\\star.png"), "plain star");
-    EXPECT_EQ(Read("DATA\\STAR.PNG"), "plain star");
-    EXPECT_EQ(Read("data\\ひよこ5.png"), "plain chick");
-    EXPECT_EQ(Read("data\\only plain.wav"), "plain only");
-    EXPECT_EQ(Read("data\\moon.png"), "<fails>");
-    EXPECT_EQ(Read("data"), "<fails>");
-    EXPECT_EQ(Read(""), "<fails>");
+    EXPECT_EQ(ReadData("data\\star.png"), "plain star");
+    EXPECT_EQ(ReadData("DATA\\STAR.PNG"), "plain star");
+    EXPECT_EQ(ReadData("data\\ひよこ5.png"), "plain chick");
+    EXPECT_EQ(ReadData("data\\only plain.wav"), "plain only");
+    EXPECT_EQ(ReadData("data\\moon.png"), "<fails>");
+    EXPECT_EQ(ReadData("data"), "<fails>");
+    EXPECT_EQ(ReadData(""), "<fails>");
 }
 
 TEST_F(ArchiveLayerTest, WalkGoesOnPastWhatIsNoArchive) {
@@ -133,7 +84,7 @@ TEST_F(ArchiveLayerTest, WalkGoesOnPastWhatIsNoArchive) {
         Bytes archive;
     };
     Bytes otherKey;
-    ASSERT_TRUE(archive::WriteArchive(DirNode("", {FileNode("star.png", "other")}),
+    ASSERT_TRUE(archive::WriteArchive(DirNode("", {FileNode("star.png", Text("other"))}),
                                       archive::ArchiveKey::FromString("Someone"), otherKey));
     const Case cases[] = {
         {"not an archive", Text("just text, long enough to be read as a header...")},
@@ -143,71 +94,67 @@ TEST_F(ArchiveLayerTest, WalkGoesOnPastWhatIsNoArchive) {
     for (const Case& c : cases) {
         WriteFile("data.dat", c.archive);
         ArchiveLayer::Instance().Forget();
-        EXPECT_EQ(Read("data\\star.png"), "plain star") << c.what;
+        EXPECT_EQ(ReadData("data\\star.png"), "plain star") << c.what;
     }
     // A folder named like an archive is no archive either.
     fs::remove("data.dat");
     fs::create_directories("data.dat");
     ArchiveLayer::Instance().Forget();
-    EXPECT_EQ(Read("data\\star.png"), "plain star");
+    EXPECT_EQ(ReadData("data\\star.png"), "plain star");
 }
 
 TEST_F(ArchiveLayerTest, FirstArchiveAlongThePathWins) {
     // outer.dat stands for the folder outer/, inner folders and all.
     WriteArchiveFile("outer.dat",
-                     DirNode("", {DirNode("data", {FileNode("star.png", "outer star")})}),
+                     DirNode("", {DirNode("data", {FileNode("star.png", Text("outer star"))})}),
                      "KorvaMelts");
-    WriteArchiveFile("outer/data.dat", DirNode("", {FileNode("star.png", "inner star")}),
+    WriteArchiveFile("outer/data.dat", DirNode("", {FileNode("star.png", Text("inner star"))}),
                      "KorvaMelts");
-    EXPECT_EQ(Read("outer\\data\\star.png"), "outer star");
-    EXPECT_EQ(Read("data\\star.png"), "packed star");
-    EXPECT_EQ(Read("outer\\data\\star.png"), "outer star");
+    EXPECT_EQ(ReadData("outer\\data\\star.png"), "outer star");
+    EXPECT_EQ(ReadData("data\\star.png"), "packed star");
+    EXPECT_EQ(ReadData("outer\\data\\star.png"), "outer star");
 }
 
 TEST_F(ArchiveLayerTest, LastArchiveIsKeptUntilForgotten) {
-    EXPECT_EQ(Read("data\\star.png"), "packed star");
+    EXPECT_EQ(ReadData("data\\star.png"), "packed star");
     // The open archive keeps serving without looking at the disk again.
     fs::remove("data.dat");
-    EXPECT_EQ(Read("data\\ひよこ5.png"), "packed chick");
+    EXPECT_EQ(ReadData("data\\ひよこ5.png"), "packed chick");
     ArchiveLayer::Instance().Forget();
     EXPECT_EQ(ArchiveLayer::Instance().OpenArchiveCount(), 0u);
-    EXPECT_EQ(Read("data\\star.png"), "plain star");
+    EXPECT_EQ(ReadData("data\\star.png"), "plain star");
 }
 
 TEST_F(ArchiveLayerTest, ExtensionAndKeySettings) {
     fs::rename("data.dat", "data.dxa");
     SetDXArchiveExtension("");  // none: "DXA", found whatever its case
     EXPECT_EQ(ArchiveLayer::Instance().Extension(), "DXA");
-    EXPECT_EQ(Read("data\\star.png"), "packed star");
+    EXPECT_EQ(ReadData("data\\star.png"), "packed star");
     SetDXArchiveExtension(std::string(64, 'x').c_str());  // too long: none as well
     EXPECT_EQ(ArchiveLayer::Instance().Extension(), "DXA");
     SetDXArchiveExtension("dat");
-    EXPECT_EQ(Read("data\\star.png"), "plain star");
+    EXPECT_EQ(ReadData("data\\star.png"), "plain star");
 
     // Only the first twelve characters of a key string count.
-    WriteArchiveFile("data.dat", DirNode("", {FileNode("star.png", "twelve")}), "KorvaMeltsKo");
+    WriteArchiveFile("data.dat", DirNode("", {FileNode("star.png", Text("twelve"))}),
+                     "KorvaMeltsKo");
     SetDXArchiveKeyString("KorvaMeltsKoXYZ");
     EXPECT_EQ(ArchiveLayer::Instance().KeyString(), "KorvaMeltsKo");
-    EXPECT_EQ(Read("data\\star.png"), "twelve");
+    EXPECT_EQ(ReadData("data\\star.png"), "twelve");
     // An empty key string is none: the filler key.
-    WriteArchiveFile("data.dat", DirNode("", {FileNode("star.png", "no key")}), "");
+    WriteArchiveFile("data.dat", DirNode("", {FileNode("star.png", Text("no key"))}), "");
     SetDXArchiveKeyString("");
-    EXPECT_EQ(Read("data\\star.png"), "no key");
+    EXPECT_EQ(ReadData("data\\star.png"), "no key");
 }
 
 TEST_F(ArchiveLayerTest, StreamsReadPiecewiseAndSeekIndependently) {
     Bytes big(100000);
     for (size_t i = 0; i < big.size(); ++i)
         big[i] = uint8_t((i * i) >> 5);
-    PackNode packed = FileNode("big.bin", "");
-    packed.data = big;
-    Bytes noise(5000);
-    uint32_t seed = 1;
-    for (uint8_t& b : noise)
-        b = uint8_t((seed = seed * 1664525u + 1013904223u) >> 24);
-    PackNode stored = FileNode("noise.bin", "");
-    stored.data = noise;
-    WriteArchiveFile("data.dat", DirNode("", {packed, stored}), "KorvaMelts");
+    const Bytes noise = Noise(5000, 1);
+    WriteArchiveFile("data.dat",
+                     DirNode("", {FileNode("big.bin", big), FileNode("noise.bin", noise)}),
+                     "KorvaMelts");
     ArchiveLayer::Instance().Forget();
 
     for (const auto& [path, expected] :

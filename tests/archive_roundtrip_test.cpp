@@ -2,12 +2,9 @@
 // every path, size and byte must come back as it went in.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -17,6 +14,7 @@
 #include "archive/ArchiveKey.h"
 #include "archive/ArchiveWriter.h"
 #include "archive/Compression.h"
+#include "tests/ArchiveSupport.h"
 
 namespace {
 
@@ -24,16 +22,7 @@ namespace fs = std::filesystem;
 using archive::Archive;
 using archive::ArchiveKey;
 using archive::PackNode;
-using Bytes = std::vector<uint8_t>;
-
-Bytes Noise(size_t n, uint32_t seed) {
-    Bytes out(n);
-    for (size_t i = 0; i < n; ++i) {
-        seed = seed * 1664525u + 1013904223u;
-        out[i] = uint8_t(seed >> 24);
-    }
-    return out;
-}
+using namespace test::archives;
 
 // Something like a sound: a slow wave with a little noise.
 Bytes Sound(size_t n) {
@@ -44,22 +33,6 @@ Bytes Sound(size_t n) {
         out[i] = uint8_t(128 + ((i / 40) % 64) - 32 + ((seed >> 28) & 1));
     }
     return out;
-}
-
-PackNode FileNode(const std::string& name, Bytes data) {
-    PackNode node;
-    node.name = name;
-    node.data = std::move(data);
-    node.written = archive::FileTimeFromUnix(1700000000);
-    return node;
-}
-
-PackNode DirNode(const std::string& name, std::vector<PackNode> children) {
-    PackNode node;
-    node.name = name;
-    node.directory = true;
-    node.children = std::move(children);
-    return node;
 }
 
 void Flatten(const PackNode& node, const std::string& prefix, std::map<std::string, Bytes>& files,
@@ -100,10 +73,7 @@ void KeepSeed(const std::string& kind, const std::string& name, const Bytes& byt
     const char* dir = std::getenv("NIGHTGLAZE_FUZZ_SEEDS");
     if (dir == nullptr)
         return;
-    const fs::path folder = fs::path(dir) / kind;
-    fs::create_directories(folder);
-    std::ofstream(folder / name, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    WriteFile(fs::path(dir) / kind / name, bytes);
 }
 
 TEST(ArchiveRoundTrip, PackListReadCompare) {
@@ -123,12 +93,10 @@ TEST(ArchiveRoundTrip, PackListReadCompare) {
         }
 
         // Through a real file, as the game and the tool open it.
-        const fs::path file = fs::temp_directory_path() /
-                              ("nightglaze_roundtrip_" + std::to_string(::getpid()) + ".dat");
-        std::ofstream(file, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        const TempFolder folder("roundtrip");
+        const fs::path file = folder.path / "tree.dat";
+        WriteFile(file, bytes);
         auto opened = Archive::Open(file.string(), key, &why);
-        fs::remove(file);
         ASSERT_TRUE(opened) << why;
         EXPECT_EQ(opened->header.version, 4);
         EXPECT_EQ(opened->header.codePage, 932u);
@@ -140,6 +108,7 @@ TEST(ArchiveRoundTrip, PackListReadCompare) {
         std::vector<Archive::Item> items;
         ASSERT_TRUE(opened->List(items, &why)) << why;
         std::vector<std::string> listed;
+        listed.reserve(items.size());
         for (const auto& item : items)
             listed.push_back(item.path);
         std::sort(listed.begin(), listed.end());
@@ -151,7 +120,7 @@ TEST(ArchiveRoundTrip, PackListReadCompare) {
                 continue;
             const Bytes& expected = files.at(item.path);
             EXPECT_EQ(item.entry.size, expected.size()) << item.path;
-            EXPECT_EQ(item.entry.written, archive::FileTimeFromUnix(1700000000)) << item.path;
+            EXPECT_EQ(item.entry.written, NodeWriteTime()) << item.path;
             Bytes got;
             EXPECT_TRUE(opened->ReadFile(item.entry, got)) << item.path;
             EXPECT_EQ(got, expected) << item.path;

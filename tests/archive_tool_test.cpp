@@ -15,13 +15,14 @@
 
 #include "archive/ArchiveKey.h"
 #include "archive/ArchiveWriter.h"
+#include "tests/ArchiveSupport.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using Bytes = std::vector<uint8_t>;
+using namespace test::archives;
 
-const fs::path kTool = fs::path(NIGHTGLAZE_GAME_DIR).parent_path() / "tools/pack/nightglaze-pack";
+const fs::path kTool = PackTool();
 
 struct ToolRun {
     int code = -1;
@@ -50,37 +51,16 @@ ToolRun Tool(const std::string& args) {
     return run;
 }
 
-Bytes Text(const std::string& s) {
-    return Bytes(s.begin(), s.end());
-}
-
-Bytes ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteAll(const fs::path& path, const Bytes& bytes) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
-
 class ArchiveToolTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!fs::exists(kTool))
             GTEST_SKIP() << "nightglaze-pack is not built";
-        dir_ = fs::temp_directory_path() / ("nightglaze_tool_" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override {
-        if (!dir_.empty())
-            fs::remove_all(dir_);
     }
     std::string Q(const fs::path& p) const { return "'" + p.string() + "'"; }
 
-    fs::path dir_;
+    TempFolder folder_{"tool"};
+    const fs::path dir_ = folder_.path;
 };
 
 TEST_F(ArchiveToolTest, PackListUnpackVerifyRepack) {
@@ -88,10 +68,10 @@ TEST_F(ArchiveToolTest, PackListUnpackVerifyRepack) {
     Bytes wave(40000);
     for (size_t i = 0; i < wave.size(); ++i)
         wave[i] = uint8_t((i / 9) % 40);
-    WriteAll(in / "star.png", Bytes{1, 2, 3, 4, 5});
-    WriteAll(in / "ひよこ5.png", wave);
-    WriteAll(in / "sub/deep/empty.bin", {});
-    WriteAll(in / "font.ttf", Bytes{9});
+    WriteFile(in / "star.png", Bytes{1, 2, 3, 4, 5});
+    WriteFile(in / "ひよこ5.png", wave);
+    WriteFile(in / "sub/deep/empty.bin", {});
+    WriteFile(in / "font.ttf", Bytes{9});
     fs::create_directories(in / "nothing");
 
     ToolRun run = Tool("pack --exclude '*.ttf' " + Q(in) + " " + Q(dir_ / "a.dat"));
@@ -129,7 +109,7 @@ TEST_F(ArchiveToolTest, PackListUnpackVerifyRepack) {
 }
 
 TEST_F(ArchiveToolTest, KeysAndErrors) {
-    WriteAll(dir_ / "in/a.txt", Bytes{'a'});
+    WriteFile(dir_ / "in/a.txt", Bytes{'a'});
     ASSERT_EQ(Tool("pack --key Other " + Q(dir_ / "in") + " " + Q(dir_ / "a.dat")).code, 0);
 
     const archive::ArchiveKey key = archive::ArchiveKey::FromString(NIGHTGLAZE_ARCHIVE_KEY);
@@ -140,7 +120,7 @@ TEST_F(ArchiveToolTest, KeysAndErrors) {
               std::string(hex) + "\n");
     EXPECT_EQ(Tool("key").out, std::string(hex) + "\n");  // the game's own key string
 
-    WriteAll(dir_ / "junk.dat", Bytes(100, 0x33));
+    WriteFile(dir_ / "junk.dat", Bytes(100, 0x33));
     struct Case {
         std::string args;
         int code;
@@ -171,19 +151,8 @@ TEST_F(ArchiveToolTest, KeysAndErrors) {
 // An archive whose folder is named "..": unpacking must not write outside
 // the target folder.
 TEST_F(ArchiveToolTest, UnpackRefusesNamesThatClimbOut) {
-    archive::PackNode root;
-    root.directory = true;
-    archive::PackNode folder;
-    folder.name = "qq";
-    folder.directory = true;
-    archive::PackNode file;
-    file.name = "evil.txt";
-    file.data = {'x'};
-    folder.children.push_back(file);
-    archive::PackNode good;
-    good.name = "good.txt";
-    good.data = {'g'};
-    root.children = {folder, good};
+    const archive::PackNode root =
+        DirNode("", {DirNode("qq", {FileNode("evil.txt", {'x'})}), FileNode("good.txt", {'g'})});
     const archive::ArchiveKey key = archive::ArchiveKey::FromString("KorvaMelts");
     Bytes bytes;
     ASSERT_TRUE(archive::WriteArchive(root, key, bytes));
@@ -196,7 +165,7 @@ TEST_F(ArchiveToolTest, UnpackRefusesNamesThatClimbOut) {
     *(at - 2) = '.' + '.';
     *(at - 1) = 0;
     archive::Unscramble(bytes.data(), bytes.size(), 0, key);
-    WriteAll(dir_ / "evil.dat", bytes);
+    WriteFile(dir_ / "evil.dat", bytes);
 
     const ToolRun run = Tool("unpack " + Q(dir_ / "evil.dat") + " " + Q(dir_ / "out/inner"));
     EXPECT_EQ(run.code, 1);
@@ -209,26 +178,14 @@ TEST_F(ArchiveToolTest, UnpackRefusesNamesThatClimbOut) {
 // written through them, whether they stand for a file, a folder the archive
 // holds, or a folder further up an entry's path; everything else is written.
 TEST_F(ArchiveToolTest, UnpackNeverWritesThroughLinks) {
-    auto file = [](const std::string& name, const std::string& text) {
-        archive::PackNode node;
-        node.name = name;
-        node.data = Bytes(text.begin(), text.end());
-        return node;
-    };
-    auto folder = [](const std::string& name, std::vector<archive::PackNode> children) {
-        archive::PackNode node;
-        node.name = name;
-        node.directory = true;
-        node.children = std::move(children);
-        return node;
-    };
-    const archive::PackNode root =
-        folder("", {file("good.txt", "g"), file("star.png", "packed star"),
-                    folder("sub", {file("x.png", "packed x")}),
-                    folder("deep", {folder("er", {folder("est", {file("y.png", "packed y")})})})});
+    const archive::PackNode root = DirNode(
+        "", {FileNode("good.txt", Text("g")), FileNode("star.png", Text("packed star")),
+             DirNode("sub", {FileNode("x.png", Text("packed x"))}),
+             DirNode("deep",
+                     {DirNode("er", {DirNode("est", {FileNode("y.png", Text("packed y"))})})})});
     Bytes bytes;
     ASSERT_TRUE(archive::WriteArchive(root, archive::ArchiveKey::FromString("KorvaMelts"), bytes));
-    WriteAll(dir_ / "a.dat", bytes);
+    WriteFile(dir_ / "a.dat", bytes);
 
     struct Case {
         const char* what;
@@ -249,7 +206,7 @@ TEST_F(ArchiveToolTest, UnpackNeverWritesThroughLinks) {
         fs::remove_all(target);
         fs::remove_all(outside);
         fs::create_directories(outside);
-        WriteAll(outside / "victim.png", Bytes{'v'});
+        WriteFile(outside / "victim.png", Bytes{'v'});
         fs::create_directories((target / c.link).parent_path());
         fs::create_symlink(outside / c.points, target / c.link);
 
