@@ -349,7 +349,7 @@ TEST(SaveData, KilledDuringSavesLeavesOneWholeVersion) {
         char byte = 0;
         ASSERT_EQ(read(ready[0], &byte, 1), 1);
         close(ready[0]);
-        usleep(static_cast<useconds_t>(std::rand() % 4000));
+        usleep(static_cast<useconds_t>(std::rand() % 20000));
         kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
