@@ -13,6 +13,7 @@ void FramePacer::Calibrate(const std::vector<uint64_t>& presentTimes) {
     measured.shrink_to_fit();
     vsyncPaced = false;
     retraceTooSlow = false;
+    windowPresents = 0;
     if (presentTimes.size() < 3)
         return;
     std::vector<uint64_t> intervals;
@@ -65,7 +66,18 @@ void FramePacer::Presented(uint64_t before, uint64_t after) {
         slowFrames = interval * 100 > period * 104 && work * 100 < period * 70 ? slowFrames + 1 : 0;
         if (slowFrames >= 30)
             retraceTooSlow = true;
-        if (fastFrames >= 30 || slowFrames >= 30) {
+        bool windowFast = false;
+        if (windowPresents == 0)
+            windowStart = lastPresent;
+        if (++windowPresents == kWindowPresents) {
+            const uint64_t span = after - windowStart;
+            const uint64_t periods = period * kWindowPresents;
+            windowFast = span * 100 < periods * 97;
+            if (windowFast && span * 2 > periods)
+                retraceTooSlow = true;
+            windowPresents = 0;
+        }
+        if (fastFrames >= 30 || slowFrames >= 30 || windowFast) {
             vsyncPaced = false;
             started = true;
             deadline = after;

@@ -52,6 +52,12 @@ public:
     uint64_t lastPresent = 0;
     int fastFrames = 0;
     int slowFrames = 0;
+    // A second of presents in vsync mode, to notice a retrace only a little
+    // faster than the frame rate (62.5 Hz), which no single interval shows
+    // against the jitter and which a busy start can hide from Calibrate.
+    static constexpr int kWindowPresents = 60;
+    uint64_t windowStart = 0;
+    int windowPresents = 0;
 
 private:
     void Measure(uint64_t presentTime);

@@ -652,4 +652,39 @@ TEST(KitFramePacer, FastPresentsLeaveVsyncMode) {
     EXPECT_TRUE(pacer.retraceTooSlow);
 }
 
+// A retrace of 62.5 Hz taken for 60 Hz (a start under load measured it at
+// 16.3 ms): within a second of presents the deadlines take over, and the
+// present stops waiting for the retrace, so the game keeps 60 frames a
+// second instead of 62.5.
+TEST(KitFramePacer, ARetraceALittleFastLeavesVsyncModeWithinASecond) {
+    const uint64_t second = 6000000;
+    kit::FramePacer pacer(second, 60);
+    std::vector<uint64_t> slowStart;
+    for (int i = 0; i < 11; ++i)
+        slowStart.push_back(uint64_t(i) * 98000);
+    pacer.Calibrate(slowStart);
+    ASSERT_TRUE(pacer.vsyncPaced);
+    uint64_t now = 2000000;
+    int presents = 0;
+    while (pacer.vsyncPaced && presents < 200) {
+        pacer.Deadline(now);
+        pacer.Presented(now + 10000, now + 96000);
+        now += 96000;
+        ++presents;
+    }
+    EXPECT_FALSE(pacer.vsyncPaced);
+    EXPECT_LE(presents, kit::FramePacer::kWindowPresents + 1);
+    EXPECT_TRUE(pacer.retraceTooSlow);
+    EXPECT_EQ(pacer.Deadline(now), now + 100000);
+    // A true 60 Hz retrace with its jitter stays trusted.
+    pacer.Calibrate(slowStart);
+    for (int i = 0; i < 300; ++i) {
+        pacer.Deadline(now);
+        const uint64_t interval = i % 2 ? 99000 : 101000;
+        pacer.Presented(now + 10000, now + interval);
+        now += interval;
+    }
+    EXPECT_TRUE(pacer.vsyncPaced);
+}
+
 }  // namespace
