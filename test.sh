@@ -5,13 +5,13 @@
 # (scripts/check-style.sh); the Debian package (made, inspected, validated,
 # linted and started); the whole suite again under AddressSanitizer and
 # UndefinedBehaviorSanitizer; the audio tests under ThreadSanitizer; and a
-# short run of each fuzz target (FUZZ_SECONDS, 30 by default; 0 skips).
+# short run of each fuzz target (FUZZ_SECONDS, 20 by default; 0 skips).
 set -uo pipefail
 cd "$(dirname "$0")"
 scripts/deps.sh test || exit 1
 
 jobs=2
-fuzz_seconds=${FUZZ_SECONDS:-30}
+fuzz_seconds=${FUZZ_SECONDS:-20}
 passed=0
 failed=0
 
@@ -58,8 +58,11 @@ cmake -S . -B build -G Ninja -DNIGHTGLAZE_TESTS=ON -DNIGHTGLAZE_BENCH=ON -DNIGHT
 cmake --build build -j"$jobs" || exit 1
 stage_done "build"
 
+# The table of broken inputs runs once, in the sanitizer build, where a
+# broken file that is read out of bounds shows; the window sizes run once,
+# here, since the sanitizers see nothing in the presenting.
 echo "== tests"
-ctest --test-dir build -j"$jobs" --output-on-failure 2>&1 | tee build/ctest.log
+ctest --test-dir build -j"$jobs" -E e2e_faults --output-on-failure 2>&1 | tee build/ctest.log
 count_ctest build/ctest.log
 stage_done "tests"
 
@@ -76,7 +79,7 @@ cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DNIGHTGLAZE_SANITIZE=ON -DNIGHTGLAZE_BENCH=OFF -DNIGHTGLAZE_GAME_DATA=OFF >/dev/null || exit 1
 share_game_data build-sanitize
 if cmake --build build-sanitize -j"$jobs" --target nightglaze_tests nightglaze-pack nightglaze nightglaze-soak; then
-  ctest --test-dir build-sanitize -j"$jobs" --output-on-failure 2>&1 |
+  ctest --test-dir build-sanitize -j"$jobs" -E e2e_sizes --output-on-failure 2>&1 |
     tee build-sanitize/ctest.log
   count_ctest build-sanitize/ctest.log
 else

@@ -397,6 +397,9 @@ int LoadSoundMem(const char* fileName, int bufferNum, int /*unionHandle*/) {
                         auto decoded = std::make_shared<kit::audio::SoundData>();
                         if (!kit::audio::DecodeWav(bytes, rate, *decoded))
                             decoded.reset();
+                        // SDL keeps its error text per thread and frees it only
+                        // for threads of its own making.
+                        SDL_TLSCleanup();
                         return decoded;
                     });
             }
