@@ -12,7 +12,7 @@ namespace kit {
 
 class FramePacer {
 public:
-    FramePacer(uint64_t ticksPerSecond, int framesPerSecond);
+    FramePacer(uint64_t ticks, int fps);
 
     // Decides from the times of a few presents made back to back whether the
     // present waits for a retrace of the right rate.

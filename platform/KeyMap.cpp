@@ -34,7 +34,6 @@ int KeyCodeFromScancode(int scancode) {
         case SDL_SCANCODE_TAB:
             return KEY_INPUT_TAB;
         case SDL_SCANCODE_RETURN:
-            return KEY_INPUT_RETURN;
         case SDL_SCANCODE_KP_ENTER:
             return KEY_INPUT_RETURN;
         case SDL_SCANCODE_LCTRL:

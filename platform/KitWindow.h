@@ -52,7 +52,7 @@ public:
     bool vsyncOn = true;
 
 private:
-    KitWindow(int frameWidth, int frameHeight);
+    KitWindow(int w, int h);
     void Draw(const uint32_t* frame);
     // The texture to stretch into the letterbox: the frame itself when
     // `wholeScale` is 1 or there is no drawing into textures, else the frame

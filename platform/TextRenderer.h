@@ -11,7 +11,7 @@
 
 #include "platform/KitImage.h"
 
-struct _TTF_Font;
+struct _TTF_Font;  // NOLINT(bugprone-reserved-identifier): SDL_ttf's own name for its font
 
 namespace kit {
 
@@ -24,7 +24,7 @@ public:
     bool AddFontFile(const std::string& path);
     bool RemoveFontFile(const std::string& path);
     // Chooses the face for all text; it is opened when text is next drawn.
-    void SelectFace(const std::string& family);
+    void SelectFace(const std::string& name);
     // Chooses the size for all text, likewise.
     void SetPointSize(int size);
 
@@ -53,7 +53,7 @@ public:
     bool OpenFace();
     // The file of a face, through fontconfig: the face of that family name if
     // one is installed or registered, otherwise a face that has Japanese.
-    static bool FindFaceFile(const std::string& family, std::string& file, int& index);
+    static bool FindFaceFile(const std::string& name, std::string& file, int& index);
 
     std::vector<std::string> registeredFiles;
     std::string family;
