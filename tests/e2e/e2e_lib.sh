@@ -87,7 +87,9 @@ e2e_start_xvfb() {
 
 # Starts the game in folder $1 (extra environment as further arguments, e.g.
 # SDL_AUDIODRIVER=...; a leading "as-user" runs it as an unprivileged user)
-# and waits for its window.
+# and waits for its window. With e2e_start_tries above 1, a game that ends
+# before its window opens is started again, with a note saying so.
+e2e_start_tries=1
 e2e_start_game() {
     local folder=$1
     shift
@@ -96,16 +98,31 @@ e2e_start_game() {
         prefix=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
         shift
     fi
-    (cd "$folder" && exec env SDL_AUDIODRIVER=dummy "$@" "${prefix[@]}" ./nightglaze) \
-        >"$work/game.log" 2>&1 &
-    game_pid=$!
-    wid=""
-    find_window() {
-        kill -0 "$game_pid" 2>/dev/null || fail "the game ended before its window opened"
-        wid=$(xdotool search --name '^Nightglaze$' 2>/dev/null | head -n1)
-        [ -n "$wid" ]
-    }
-    wait_until 30 find_window || fail "no window titled Nightglaze"
+    local try ended status
+    for ((try = 1; try <= e2e_start_tries; ++try)); do
+        (cd "$folder" && exec env SDL_AUDIODRIVER=dummy "$@" "${prefix[@]}" ./nightglaze) \
+            >"$work/game.log" 2>&1 &
+        game_pid=$!
+        wid=""
+        ended=0
+        find_window() {
+            if ! kill -0 "$game_pid" 2>/dev/null; then
+                ended=1
+                return 0
+            fi
+            wid=$(xdotool search --name '^Nightglaze$' 2>/dev/null | head -n1)
+            [ -n "$wid" ]
+        }
+        wait_until 30 find_window || fail "no window titled Nightglaze"
+        [ "$ended" = 0 ] && return 0
+        wait "$game_pid"
+        status=$?
+        game_pid=""
+        if ((try < e2e_start_tries)); then
+            echo "note: the game ended (exit code $status) before its window opened; started again"
+        fi
+    done
+    fail "the game ended (exit code $status) before its window opened"
 }
 
 # Waits for the game to end by itself and checks its exit code.

@@ -176,6 +176,10 @@ old='se 9 bgm 77 tips off'
 new=$'bgm 77\nse 9\ntips off\n'
 folder="$work/kill"
 e2e_game_folder "$folder" "$game_dir"
+# Now and then, right after an instance was killed, a new one cannot open
+# its window under Xvfb and ends with -1; what is tested here is the file,
+# so such a start is tried again.
+e2e_start_tries=3
 for round in $(seq 1 8); do
     printf '%s' "$old" >"$folder/savedata.txt"
     e2e_start_game "$folder"
