@@ -238,7 +238,7 @@ public:
             Move(step < 30 ? kMusicPlus : kMusicMinus);
             if (step == 15 || step == 45)
                 kit::SetMouseButtons(MOUSE_INPUT_LEFT);
-        } else if (since == 80) {
+        } else if (since == 80) {  // NOLINT(bugprone-branch-clone): each Escape leaves a screen
             kit::SetKey(KEY_INPUT_ESCAPE, true);  // leaves the configuration screen
         } else if (since == 100) {
             kit::SetKey(KEY_INPUT_ESCAPE, true);  // leaves the pause menu
