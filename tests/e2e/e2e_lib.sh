@@ -1,22 +1,56 @@
+# shellcheck shell=bash
 # Shared by the end-to-end scripts that drive the real executable on a private
-# X server: the tools check, a private Xvfb, a copy of the game folder, the
+# X server, and by the package check, which starts the installed game the
+# same way: the tools check, a private Xvfb, a copy of the game folder, the
 # game started and found by its window, polling, clicks and keys as a hand
 # makes them, and screenshots read as pixels. Sourced, not run.
 
-e2e_require_tools() {
+# The arguments of an end-to-end script: the game's executable (exe, which
+# e2e_game_folder copies) and the game folder with data/ (game_dir).
+e2e_arguments() {
+    if [ $# -ne 2 ]; then
+        echo "usage: $0 <nightglaze executable> <game folder with data/>" >&2
+        exit 2
+    fi
+    exe=$1
+    game_dir=$2
+}
+
+# Whether Xvfb, xdotool, ImageMagick's import, od, awk and the tools named
+# are installed; the first one missing goes in e2e_missing.
+e2e_missing=""
+e2e_have_tools() {
     local tool
     for tool in Xvfb xdotool import od awk "$@"; do
         if ! command -v "$tool" >/dev/null 2>&1; then
-            echo "skipped: $tool is not installed"
-            exit 77
+            e2e_missing=$tool
+            return 1
         fi
     done
 }
+# The same, skipping the test (exit code 77) when one is missing.
+e2e_require_tools() {
+    if ! e2e_have_tools "$@"; then
+        echo "skipped: $e2e_missing is not installed"
+        exit 77
+    fi
+}
 
+exe=""
+game_dir=""
 work=$(mktemp -d)
 xvfb_pid=""
 game_pid=""
+game_status=""
 wid=""
+# What pixels and a failure's screenshot are read from: the game's window
+# ($wid) when empty, or "root" for the whole screen, bars around the
+# picture and all.
+e2e_capture=""
+# Where a failure's screenshot is written, and what every failure says
+# first (which screen size a test is at, for one).
+e2e_failure_png=$PWD/e2e-failure.png
+e2e_context=""
 
 e2e_stop_game() {
     if [ -n "$game_pid" ] && kill -0 "$game_pid" 2>/dev/null; then
@@ -26,22 +60,28 @@ e2e_stop_game() {
     game_pid=""
 }
 
-e2e_cleanup() {
-    e2e_stop_game
+e2e_stop_xvfb() {
     if [ -n "$xvfb_pid" ]; then
         kill "$xvfb_pid" 2>/dev/null
         wait "$xvfb_pid" 2>/dev/null
     fi
+    xvfb_pid=""
+}
+
+e2e_cleanup() {
+    e2e_stop_game
+    e2e_stop_xvfb
     chmod -R u+rwX "$work" 2>/dev/null
     rm -rf "$work"
 }
 trap e2e_cleanup EXIT
 
 fail() {
-    echo "FAIL: $*"
-    if [ -n "$wid" ]; then
-        timeout 10 import -window "$wid" e2e-failure.png 2>/dev/null &&
-            echo "screenshot: $PWD/e2e-failure.png"
+    echo "FAIL${e2e_context:+ ($e2e_context)}: $*"
+    local target=${e2e_capture:-$wid}
+    if [ -n "$target" ]; then
+        timeout 20 import -window "$target" "$e2e_failure_png" 2>/dev/null &&
+            echo "screenshot: $e2e_failure_png"
     fi
     [ -s "$work/game.log" ] && sed 's/^/game: /' "$work/game.log" | tail -20
     exit 1
@@ -77,18 +117,26 @@ e2e_game_folder() {
     return 0
 }
 
+# Starts a private X server with a screen of $1 (WxH, 1024x768 by default)
+# and points DISPLAY at it. One server at a time: e2e_stop_xvfb ends it.
 e2e_start_xvfb() {
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+    : >"$work/display"
+    Xvfb -displayfd 3 -screen 0 "${1:-1024x768}x24" -nolisten tcp 3>"$work/display" \
+        2>"$work/xvfb.log" &
     xvfb_pid=$!
-    display_ready() { [ -s "$work/display" ]; }
-    wait_until 10 display_ready || fail "the X server did not start"
-    export DISPLAY=":$(head -n1 "$work/display")"
+    wait_until 10 e2e_display_ready || fail "the X server did not start"
+    DISPLAY=":$(head -n1 "$work/display")"
+    export DISPLAY
 }
+e2e_display_ready() { [ -s "$work/display" ]; }
 
 # Starts the game in folder $1 (extra environment as further arguments, e.g.
 # SDL_AUDIODRIVER=...; a leading "as-user" runs it as an unprivileged user)
-# and waits for its window. With e2e_start_tries above 1, a game that ends
-# before its window opens is started again, with a note saying so.
+# and waits for its window. What runs there is e2e_executable: the folder's
+# own copy of the game unless a script names another program (the installed
+# launcher, for one). With e2e_start_tries above 1, a game that ends before
+# its window opens is started again, with a note saying so.
+e2e_executable=./nightglaze
 e2e_start_tries=1
 e2e_start_game() {
     local folder=$1
@@ -98,23 +146,15 @@ e2e_start_game() {
         prefix=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
         shift
     fi
-    local try ended status
+    local try status
     for ((try = 1; try <= e2e_start_tries; ++try)); do
-        (cd "$folder" && exec env SDL_AUDIODRIVER=dummy "$@" "${prefix[@]}" ./nightglaze) \
+        (cd "$folder" && exec env SDL_AUDIODRIVER=dummy "$@" "${prefix[@]}" "$e2e_executable") \
             >"$work/game.log" 2>&1 &
         game_pid=$!
         wid=""
-        ended=0
-        find_window() {
-            if ! kill -0 "$game_pid" 2>/dev/null; then
-                ended=1
-                return 0
-            fi
-            wid=$(xdotool search --name '^Nightglaze$' 2>/dev/null | head -n1)
-            [ -n "$wid" ]
-        }
-        wait_until 30 find_window || fail "no window titled Nightglaze"
-        [ "$ended" = 0 ] && return 0
+        e2e_game_ended=0
+        wait_until 30 e2e_find_window || fail "no window titled Nightglaze"
+        [ "$e2e_game_ended" = 0 ] && return 0
         wait "$game_pid"
         status=$?
         game_pid=""
@@ -124,33 +164,79 @@ e2e_start_game() {
     done
     fail "the game ended (exit code $status) before its window opened"
 }
+# Holds once the game's window is found (in wid) or the game has ended (then
+# e2e_game_ended is 1).
+e2e_find_window() {
+    if ! kill -0 "$game_pid" 2>/dev/null; then
+        e2e_game_ended=1
+        return 0
+    fi
+    wid=$(xdotool search --name '^Nightglaze$' 2>/dev/null | head -n1)
+    [ -n "$wid" ]
+}
 
-# Waits for the game to end by itself and checks its exit code.
+# Waits for the game to end by itself; its exit code goes in game_status.
+e2e_wait_exit() {
+    wait_until 30 e2e_game_gone || fail "the game did not end"
+    wait "$game_pid"
+    game_status=$?
+    game_pid=""
+}
+e2e_game_gone() { ! kill -0 "$game_pid" 2>/dev/null; }
+# The same, checking the exit code.
 e2e_expect_exit() {
     local expected=${1:-0}
-    ended() { ! kill -0 "$game_pid" 2>/dev/null; }
-    wait_until 30 ended || fail "the game did not end"
-    wait "$game_pid"
-    local status=$?
-    game_pid=""
-    [ "$status" = "$expected" ] || fail "exit code $status, not $expected"
+    e2e_wait_exit
+    [ "$game_status" = "$expected" ] || fail "exit code $game_status, not $expected"
 }
 
-# The window's pixels in a rectangle (x y w h) as lines "r g b".
+# The pixels of a rectangle (x y w h) of the window, or of the screen with
+# e2e_capture=root, as lines "r g b".
 pixels() {
-    timeout 10 import -window "$wid" -crop "$3x$4+$1+$2" +repage -depth 8 rgb:- 2>/dev/null |
-        od -An -v -tu1 -w3
+    timeout 20 import -window "${e2e_capture:-$wid}" -crop "$3x$4+$1+$2" +repage -depth 8 rgb:- \
+        2>/dev/null | od -An -v -tu1 -w3
 }
 
-# The share of clearly blue pixels in a rectangle, in thousandths: the
-# buttons are navy and light blue, the menu backdrop's trails grey.
+# Where the game's 640x480 frame stands in what pixels reads: left, top,
+# width and height. The whole window, unless a script letterboxes it.
+frame_x=0
+frame_y=0
+frame_w=640
+frame_h=480
+# A frame pixel to the pixel at its centre where pixels reads: "x y".
+frame_point() {
+    echo $((frame_x + (2 * $1 + 1) * frame_w / 1280)) $((frame_y + (2 * $2 + 1) * frame_h / 960))
+}
+# The pixels of a rectangle of the frame (x y w h).
+frame_pixels() {
+    local x0 y0 x1 y1
+    read -r x0 y0 < <(frame_point "$1" "$2")
+    read -r x1 y1 < <(frame_point $(($1 + $3)) $(($2 + $4)))
+    pixels "$x0" "$y0" $((x1 - x0)) $((y1 - y0))
+}
+
+# The shares of clearly blue pixels and of light grey and white ones in a
+# rectangle of the frame, in thousandths, read from one picture: "blue
+# light". The buttons are navy and light blue, the menu backdrop's trails
+# grey; a button's label is light grey and white, while sparks are yellow
+# and red, so not grey.
+shares() {
+    frame_pixels "$@" |
+        awk '{
+            if ($3 - $1 > 30) blue++
+            hi = $1; if ($2 > hi) hi = $2; if ($3 > hi) hi = $3
+            lo = $1; if ($2 < lo) lo = $2; if ($3 < lo) lo = $3
+            if (lo > 150 && hi - lo < 30) light++
+        } END { if (NR == 0) print 0, 0; else print int(1000 * blue / NR), int(1000 * light / NR) }'
+}
 blue_share() {
-    pixels "$@" |
-        awk '{ if ($3 - $1 > 30) n++ } END { if (NR == 0) print 0; else print int(1000 * n / NR) }'
+    local blue light
+    read -r blue light < <(shares "$@")
+    echo "$blue"
 }
 
-# A click as a hand makes it: the game reads the button state once a frame,
-# so the button stays down for a few frames.
+# A click as a hand makes it, at a point of the window: the game reads the
+# button state once a frame, so the button stays down for a few frames.
 click() {
     xdotool mousemove --window "$wid" "$1" "$2"
     sleep 0.1
@@ -166,19 +252,16 @@ press_key() {
 }
 press_escape() { press_key Escape; }
 
-# The share of light grey and white pixels (a button's label) in a
-# rectangle, in thousandths. Sparks are yellow and red, so not grey.
-light_share() {
-    pixels "$@" |
-        awk '{
-            hi = $1; if ($2 > hi) hi = $2; if ($3 > hi) hi = $3
-            lo = $1; if ($2 < lo) lo = $2; if ($3 < lo) lo = $3
-            if (lo > 150 && hi - lo < 30) n++
-        } END { if (NR == 0) print 0; else print int(1000 * n / NR) }'
-}
 # A button at a rectangle: mostly navy, with a light label. The play
 # background is navy too, but without the label; the menu backdrop is grey.
-button_at() { [ "$(blue_share "$@")" -gt 300 ] && [ "$(light_share "$@")" -gt 10 ]; }
+# The frame is scaled smoothly: by a factor that is not whole, the labels'
+# thin strokes blend with the navy until too few pixels stay light to
+# count, and there the navy alone tells a button.
+button_at() {
+    local blue light
+    read -r blue light < <(shares "$@")
+    [ "$blue" -gt 300 ] && { ((frame_w % 640 != 0)) || [ "$light" -gt 10 ]; }
+}
 
 # Screens told apart by their buttons: the title menu's endless button, the
 # configuration screen's music row, and the overlay's go-on and

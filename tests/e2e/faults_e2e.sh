@@ -12,9 +12,9 @@
 # Usage: faults_e2e.sh <nightglaze executable> <game folder with data/>
 set -u
 
-exe=$1
-game_dir=$2
+# shellcheck source-path=SCRIPTDIR
 . "$(dirname "$0")/e2e_lib.sh"
+e2e_arguments "$@"
 e2e_require_tools
 
 settings=$'bgm 77\nse 9\ntips off\n'
@@ -66,9 +66,9 @@ break_archive_truncated() {
 }
 break_archive_damaged() {
     [ -e "$1/data.dat" ] || return 0
-    local size i
+    local size
     size=$(stat -c %s "$1/data.dat")
-    for i in $(seq 1 40); do
+    for _ in $(seq 1 40); do
         printf "\\x$(printf %02x $((RANDOM % 256)))" |
             dd of="$1/data.dat" bs=1 seek=$(((RANDOM * 32768 + RANDOM) % size)) conv=notrunc status=none
     done

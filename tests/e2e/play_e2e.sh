@@ -10,9 +10,9 @@
 # Runs from a temporary copy of the game folder. Exit code 77: tools missing.
 set -u
 
-exe=$1
-game_dir=$2
+# shellcheck source-path=SCRIPTDIR
 . "$(dirname "$0")/e2e_lib.sh"
+e2e_arguments "$@"
 e2e_require_tools
 
 e2e_game_folder "$work/game" "$game_dir"
@@ -75,7 +75,7 @@ have_stars() {
 }
 
 scored=0
-for wave in 1 2 3 4; do
+for _ in 1 2 3 4; do
     wait_until 20 have_stars || fail "no stars found on the screen"
     placed=0
     seen_blue=0
