@@ -8,7 +8,7 @@
 #
 # Usage: packaging/check_deb.sh [build folder, default build]
 set -u
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/.." || exit 1
 build=${1:-build}
 
 failures=0
@@ -35,21 +35,10 @@ deb=$(ls "$build"/nightglaze_*.deb 2>/dev/null | head -n1)
 [ -n "$deb" ] || { echo "FAIL: cpack made no .deb"; exit 1; }
 echo "  $deb ($(du -k "$deb" | cut -f1) KiB)"
 
-work=$(mktemp -d)
-xvfb_pid=""
-game_pid=""
-cleanup() {
-    if [ -n "$game_pid" ] && kill -0 "$game_pid" 2>/dev/null; then
-        kill "$game_pid" 2>/dev/null
-        wait "$game_pid" 2>/dev/null
-    fi
-    if [ -n "$xvfb_pid" ]; then
-        kill "$xvfb_pid" 2>/dev/null
-        wait "$xvfb_pid" 2>/dev/null
-    fi
-    rm -rf "$work"
-}
-trap cleanup EXIT
+# The scratch folder ($work), its removal at the exit, and the installed
+# game started on a private X server as the end-to-end tests start theirs.
+# shellcheck source-path=SCRIPTDIR/..
+. tests/e2e/e2e_lib.sh
 
 echo "-- control data"
 dpkg-deb -I "$deb" >"$work/info"
@@ -146,46 +135,18 @@ check "missing data: exit 1 with a message" \
     [ "$status" = 1 ] && grep -q "data is missing: .*data.dat" "$work/missing.err"
 
 echo "-- the installed game under Xvfb"
-if ! command -v Xvfb >/dev/null || ! command -v xdotool >/dev/null || ! command -v import >/dev/null; then
-    echo "  skipped: Xvfb, xdotool or import is not installed"
+if ! e2e_have_tools; then
+    echo "  skipped: $e2e_missing is not installed"
 else
     find "$root" -type f -exec md5sum {} + | sort >"$work/before"
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-    xvfb_pid=$!
-    for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-    export DISPLAY=":$(head -n1 "$work/display")"
-    XDG_DATA_HOME=$work/xdg HOME=$work/home SDL_AUDIODRIVER=dummy "$launcher" \
-        >"$work/game.log" 2>&1 &
-    game_pid=$!
-    wid=""
-    for _ in $(seq 200); do
-        wid=$(xdotool search --name '^Nightglaze$' 2>/dev/null | head -n1)
-        [ -n "$wid" ] && break
-        sleep 0.1
-    done
-    # The endless-game button of the title menu is navy and blue glass.
-    blue_share() {
-        timeout 10 import -window "$wid" -crop 150x40+34+222 +repage -depth 8 rgb:- 2>/dev/null |
-            od -An -v -tu1 -w3 |
-            awk '{ if ($3 - $1 > 30) n++ } END { if (NR == 0) print 0; else print int(1000 * n / NR) }'
-    }
-    shown=0
-    if [ -n "$wid" ]; then
-        for _ in $(seq 100); do
-            [ "$(blue_share)" -gt 300 ] && { shown=1; break; }
-            sleep 0.1
-        done
-    fi
-    check "the title menu shows" [ "$shown" = 1 ]
-    if [ -n "$wid" ]; then
-        xdotool windowfocus --sync "$wid" 2>/dev/null
-        xdotool key Escape
-    fi
-    for _ in $(seq 150); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
-    wait "$game_pid"
-    status=$?
-    game_pid=""
-    check "Escape ends the game with 0" [ "$status" = 0 ]
+    e2e_failure_png=$(cd "$build" && pwd)/package-failure.png
+    e2e_start_xvfb
+    e2e_executable=$launcher
+    e2e_start_game "$work" XDG_DATA_HOME="$work/xdg" HOME="$work/home"
+    check "the title menu shows" wait_until 10 title_shown
+    press_escape
+    e2e_wait_exit
+    check "Escape ends the game with 0" [ "$game_status" = 0 ]
     check "settings written in XDG_DATA_HOME/nightglaze" \
         [ "$(cat "$work/xdg/nightglaze/savedata.txt" 2>/dev/null)" = "$(printf 'bgm 128\nse 64\ntips on')" ]
     find "$root" -type f -exec md5sum {} + | sort >"$work/after"
