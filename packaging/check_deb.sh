@@ -4,7 +4,8 @@
 # files, the desktop entry and AppStream metadata under the validators,
 # lintian (when installed), and the launcher unpacked into a scratch root:
 # --help and --version, a clear message when the data is missing, a folder of
-# the user's own, and the title menu on a private X server.
+# the user's own, and the title menu on a private X server, in a window of
+# the class the desktop entry names.
 #
 # Usage: packaging/check_deb.sh [build folder, default build]
 set -u
@@ -83,8 +84,10 @@ check "copyright holds the licence's text" grep -q "SIL OPEN FONT LICENSE\|Open 
     "$root/usr/share/doc/nightglaze/copyright"
 
 echo "-- validators"
-check "desktop-file-validate" desktop-file-validate \
-    "$root/usr/share/applications/org.example.nightglaze.desktop"
+desktop=$root/usr/share/applications/org.example.nightglaze.desktop
+check "desktop-file-validate" desktop-file-validate "$desktop"
+entry_class=$(sed -n 's/^StartupWMClass=//p' "$desktop")
+check "the desktop entry names the window's class (StartupWMClass=$entry_class)" [ -n "$entry_class" ]
 check "appstreamcli validate --no-net" appstreamcli validate --no-net \
     "$root/usr/share/metainfo/org.example.nightglaze.metainfo.xml"
 if command -v lintian >/dev/null 2>&1; then
@@ -135,7 +138,7 @@ check "missing data: exit 1 with a message" \
     [ "$status" = 1 ] && grep -q "data is missing: .*data.dat" "$work/missing.err"
 
 echo "-- the installed game under Xvfb"
-if ! e2e_have_tools; then
+if ! e2e_have_tools xprop; then
     echo "  skipped: $e2e_missing is not installed"
 else
     find "$root" -type f -exec md5sum {} + | sort >"$work/before"
@@ -144,6 +147,11 @@ else
     e2e_executable=$launcher
     e2e_start_game "$work" XDG_DATA_HOME="$work/xdg" HOME="$work/home"
     check "the title menu shows" wait_until 10 title_shown
+    # A desktop shell ties the window to the entry by its class (the second
+    # string of WM_CLASS), which SDL takes from the executable's name.
+    window_class=$(xprop -id "$wid" WM_CLASS | sed -n 's/^WM_CLASS(STRING) = ".*", "\(.*\)"$/\1/p')
+    check "the window's class ($window_class) is the desktop entry's StartupWMClass" \
+        [ "${window_class:-none}" = "$entry_class" ]
     press_escape
     e2e_wait_exit
     check "Escape ends the game with 0" [ "$game_status" = 0 ]
