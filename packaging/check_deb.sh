@@ -134,8 +134,8 @@ check "the links follow the installed data" \
 rm "$work/moved/usr/share/nightglaze/data.dat"
 XDG_DATA_HOME=$work/xdg-fake "$work/moved/usr/games/nightglaze" >/dev/null 2>"$work/missing.err"
 status=$?
-check "missing data: exit 1 with a message" \
-    [ "$status" = 1 ] && grep -q "data is missing: .*data.dat" "$work/missing.err"
+check "missing data: exit 1" [ "$status" = 1 ]
+check "missing data: a message naming data.dat" grep -q "data is missing: .*data.dat" "$work/missing.err"
 
 echo "-- the installed game under Xvfb"
 if ! e2e_have_tools xprop; then
