@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 
+#include <filesystem>
+#include <system_error>
+
 #include "platform/KeyMap.h"
 #include "platform/Kit.h"
 
@@ -26,6 +29,18 @@ int MouseBit(int button) {
         default:
             return 0;
     }
+}
+
+// Whether the machine has a graphics device that OpenGL could drive: a DRM
+// node, or the proprietary driver's own.
+bool HasGraphicsDevice() {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("card", 0) == 0 || name.rfind("renderD", 0) == 0)
+            return true;
+    }
+    return std::filesystem::exists("/dev/nvidia0", error);
 }
 
 }  // namespace
@@ -55,8 +70,19 @@ std::unique_ptr<KitWindow> KitWindow::Open(const std::string& title, int frameW,
     }
     // Smooth scaling when the window is not the frame's size.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    kw->renderer =
-        SDL_CreateRenderer(kw->window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    // Without a graphics device OpenGL is drawn by the processor as well
+    // (Mesa's llvmpipe), after 150-250 ms of setting up its compiler before
+    // the first frame can be shown; SDL's software renderer puts the frame
+    // in the window's shared-memory image at once and scales it no slower.
+    // The window's own image must not be an OpenGL texture either. A
+    // renderer named in SDL_RENDER_DRIVER is left to SDL.
+    if (SDL_GetHint(SDL_HINT_RENDER_DRIVER) == nullptr && !HasGraphicsDevice()) {
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        kw->renderer = SDL_CreateRenderer(kw->window, -1, SDL_RENDERER_SOFTWARE);
+    } else {
+        kw->renderer = SDL_CreateRenderer(kw->window, -1,
+                                          SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    }
     if (kw->renderer == nullptr) {
         kw->renderer = SDL_CreateRenderer(kw->window, -1, SDL_RENDERER_SOFTWARE);
     }
