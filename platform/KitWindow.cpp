@@ -2,6 +2,12 @@
 
 #include <SDL.h>
 
+#include <time.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 
@@ -170,18 +176,26 @@ SDL_Texture* KitWindow::Enlarged(int wholeScale) {
 
 void KitWindow::WaitUntil(uint64_t deadline) {
     const uint64_t frequency = SDL_GetPerformanceFrequency();
-    for (;;) {
-        const uint64_t now = SDL_GetPerformanceCounter();
-        if (now >= deadline)
-            return;
-        const uint64_t leftMs = (deadline - now) * 1000 / frequency;
-        // Sleep until about two milliseconds before the deadline (a sleep may
-        // overshoot by that much), then wait out the rest.
-        if (leftMs > 2) {
-            SDL_Delay(static_cast<Uint32>(leftMs - 2));
-        } else {
-            SDL_Delay(0);
-        }
+    const uint64_t now = SDL_GetPerformanceCounter();
+    if (now >= deadline)
+        return;
+    // Sleep until a little before the deadline (a sleep overshoots by tens of
+    // microseconds, more on a busy machine), then watch the counter for the
+    // rest. The watching does not give the processor away: a yield on a busy
+    // machine can lose it for a whole time slice.
+    const uint64_t marginTicks = frequency * kSpinMicroseconds / 1000000;
+    if (deadline - now > marginTicks) {
+        const uint64_t sleepNs = (deadline - now - marginTicks) * 1000000000 / frequency;
+        timespec request{static_cast<time_t>(sleepNs / 1000000000),
+                         static_cast<long>(sleepNs % 1000000000)};
+        timespec left{};
+        while (nanosleep(&request, &left) != 0 && errno == EINTR)
+            request = left;
+    }
+    while (SDL_GetPerformanceCounter() < deadline) {
+#if defined(__SSE2__)
+        _mm_pause();
+#endif
     }
 }
 
