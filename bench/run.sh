@@ -43,10 +43,11 @@ done
 ln -s "$game/data.dat" "$work/dat/"
 
 # Runs the game in folder $1 until it has presented $2 frames; the probe's
-# log goes to $3.
+# log goes to $3, further arguments are set in its environment.
 run_game() {
     (
         cd "$1"
+        [ $# -gt 3 ] && export "${@:4}"
         export SDL_AUDIODRIVER=dummy LD_PRELOAD="$probe" NIGHTGLAZE_PROBE_LOG="$3"
         export NIGHTGLAZE_PROBE_PRESENTS="$2" NIGHTGLAZE_PROBE_T0
         NIGHTGLAZE_PROBE_T0=$(date +%s%N)
@@ -62,6 +63,12 @@ for layout in dat plain; do
     for ((i = 0; i < starts; ++i)); do
         run_game "$work/$layout" 20 "$work/start-$layout-$i.log"
     done
+done
+# Xvfb has no graphics device, so the game shows its frames with SDL's
+# software renderer; what OpenGL (Mesa on the processor) would cost instead.
+note "start-up: $starts runs through OpenGL"
+for ((i = 0; i < starts; ++i)); do
+    run_game "$work/dat" 20 "$work/start-opengl-$i.log" SDL_RENDER_DRIVER=opengl
 done
 
 note "pacing and memory: $pacingSeconds s on the title menu"
@@ -129,9 +136,10 @@ def startup(path):
     ev = events(path)
     first = next(float(e[1]) for e in ev if e[0] == "present" and e[2] == "picture")
     firstPresent = next(float(e[1]) for e in ev if e[0] == "present")
-    parts = {"libraries": 0.0, "video": 0.0, "audio": 0.0, "images": 0.0, "sounds": 0.0,
-             "font": 0.0}
-    kinds = {"SDL_Init": "video", "SDL_CreateWindow": "video", "SDL_CreateRenderer": "video",
+    parts = {"libraries": 0.0, "display connection": 0.0, "window": 0.0, "renderer": 0.0,
+             "audio": 0.0, "images": 0.0, "sounds": 0.0, "font": 0.0}
+    kinds = {"SDL_Init": "display connection", "SDL_CreateWindow": "window",
+             "SDL_CreateRenderer": "renderer",
              "SDL_InitSubSystem": "audio", "SDL_OpenAudioDevice": "audio",
              "IMG_Load_RW": "images", "SDL_LoadWAV_RW": "sounds", "SDL_ConvertAudio": "sounds",
              "TTF_Init": "font", "TTF_OpenFontIndex": "font", "FcConfigAppFontAddFile": "font",
@@ -145,12 +153,13 @@ def startup(path):
     parts["the rest (game code, data, first frame)"] = first - sum(parts.values())
     return first, parts
 
-for layout, label in (("dat", "data.dat"), ("plain", "plain files")):
+for layout, label, target in (("dat", "data.dat", "< 200 ms"), ("plain", "plain files", "< 200 ms"),
+                              ("opengl", "data.dat through OpenGL", "")):
     runs = [startup(f"{work}/start-{layout}-{i}.log") for i in range(starts)]
     firsts = [r[0] for r in runs]
     row(f"start-up to first title frame, {label}",
         f"median {statistics.median(firsts):.0f} ms (min {min(firsts):.0f}, max {max(firsts):.0f}, "
-        f"{starts} runs)", "< 200 ms")
+        f"{starts} runs)", target)
     for part in runs[0][1]:
         row(f"  of which {part}", f"{statistics.median(r[1][part] for r in runs):.1f} ms")
 

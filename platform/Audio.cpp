@@ -29,6 +29,7 @@ constexpr int kDefaultRate = 44100;
 constexpr size_t kBackgroundBytes = 176400;
 
 // "RIFF", size, "WAVE": enough to tell a sound file from anything else.
+constexpr size_t kWavHeadBytes = 12;
 bool LooksLikeWav(const std::vector<uint8_t>& bytes) {
     return bytes.size() >= 12 && std::equal(bytes.begin(), bytes.begin() + 4, "RIFF") &&
            std::equal(bytes.begin() + 8, bytes.begin() + 12, "WAVE");
@@ -67,9 +68,12 @@ struct AudioState {
     // Long sounds loaded with a device (or none) decode on a worker thread:
     // their handles exist at once, and the requests that name one wait,
     // with every request after them, until it is ready.
-    struct Decoding {
+    struct Decoded {
         DecodedKey key;
-        std::future<std::shared_ptr<SoundData>> result;
+        std::shared_ptr<SoundData> data;  // null: not a sound after all
+    };
+    struct Decoding {
+        std::future<Decoded> result;
     };
     std::map<Channel*, Decoding> decoding;
 
@@ -123,10 +127,18 @@ bool Ready(Channel* channel, bool wait) {
         return true;
     if (!wait && it->second.result.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
         return false;
-    std::shared_ptr<SoundData> data = it->second.result.get();
+    AudioState::Decoded decoded = it->second.result.get();
+    std::shared_ptr<const SoundData> data = std::move(decoded.data);
     if (data) {
-        DecodedCache::Instance().Insert(it->second.key, data,
-                                        data->samples.size() * sizeof(int16_t));
+        // Loaded twice while the first was decoding, or again after: one
+        // copy serves every handle.
+        DecodedCache& cache = DecodedCache::Instance();
+        if (auto shared = std::static_pointer_cast<const SoundData>(cache.Find(decoded.key))) {
+            data = std::move(shared);
+        } else {
+            cache.Insert(decoded.key, std::const_pointer_cast<SoundData>(data),
+                         data->samples.size() * sizeof(int16_t));
+        }
     } else {
         // Not a sound after all: it stays silent, and every play of it ends
         // at once.
@@ -365,47 +377,61 @@ using kit::audio::Command;
 int LoadSoundMem(const char* fileName, int bufferNum, int /*unionHandle*/) {
     auto& s = kit::audio::State();
     int handle = -1;
+    // A long WAV, where no frame waits for the mixer, is read and decoded on
+    // a worker, so that the frames drawn meanwhile (the title's first) do not
+    // wait for megabytes of music. Only its head is read here: a file that is
+    // no sound still gives no handle.
+    bool background = false;
+    std::unique_ptr<archive::DataStream> stream;
+    if (fileName != nullptr && s.mode != kit::audio::Mode::Headless) {
+        stream = kit::OpenDataFile(fileName);
+        if (stream && stream->Size() >= kit::audio::kBackgroundBytes) {
+            std::vector<uint8_t> head(kit::audio::kWavHeadBytes);
+            head.resize(stream->Read(head.data(), head.size()));
+            background = kit::audio::LooksLikeWav(head);
+        }
+    }
+    std::shared_ptr<const kit::audio::SoundData> data;
     std::vector<uint8_t> bytes;
-    if (fileName != nullptr && kit::ReadDataFile(fileName, bytes)) {
+    if (!background && fileName != nullptr && kit::ReadDataFile(fileName, bytes)) {
         // The sound is shared with earlier loads of the same bytes at the same
         // rate; each handle still plays it with its own buffers and volume.
         kit::DecodedCache& cache = kit::DecodedCache::Instance();
         const kit::DecodedKey key = kit::MakeDecodedKey(fileName, bytes, s.rate);
-        auto data = std::static_pointer_cast<const kit::audio::SoundData>(cache.Find(key));
-        // A long sound, where no frame waits for the mixer, decodes on a
-        // worker: a WAV's head is checked here, so that a file that is no
-        // sound still gives no handle.
-        const bool background = !data && s.mode != kit::audio::Mode::Headless &&
-                                bytes.size() >= kit::audio::kBackgroundBytes &&
-                                kit::audio::LooksLikeWav(bytes);
-        if (!data && !background) {
+        data = std::static_pointer_cast<const kit::audio::SoundData>(cache.Find(key));
+        if (!data) {
             auto decoded = std::make_shared<kit::audio::SoundData>();
             if (kit::audio::DecodeWav(bytes, s.rate, *decoded)) {
                 cache.Insert(key, decoded, decoded->samples.size() * sizeof(int16_t));
                 data = std::move(decoded);
             }
         }
-        if (data || background) {
-            auto channel =
-                std::make_unique<Channel>(std::clamp(bufferNum, 1, kit::audio::kMaxBuffers));
-            channel->data = std::move(data);
-            if (background) {
-                auto& decoding = s.decoding[channel.get()];
-                decoding.key = key;
-                decoding.result =
-                    std::async(std::launch::async, [bytes = std::move(bytes), rate = s.rate] {
-                        auto decoded = std::make_shared<kit::audio::SoundData>();
-                        if (!kit::audio::DecodeWav(bytes, rate, *decoded))
-                            decoded.reset();
-                        // SDL keeps its error text per thread and frees it only
-                        // for threads of its own making.
-                        SDL_TLSCleanup();
-                        return decoded;
-                    });
-            }
-            handle = s.nextHandle++;
-            s.channels.emplace(handle, std::move(channel));
+    }
+    if (data || background) {
+        auto channel = std::make_unique<Channel>(std::clamp(bufferNum, 1, kit::audio::kMaxBuffers));
+        channel->data = std::move(data);
+        if (background) {
+            // The worker reads through the stream opened here: the sound is
+            // the file as it was at the load, whatever happens to it after.
+            s.decoding[channel.get()].result = std::async(
+                std::launch::async,
+                [path = std::string(fileName), stream = std::move(stream), rate = s.rate] {
+                    kit::audio::AudioState::Decoded decoded;
+                    std::vector<uint8_t> whole;
+                    if (stream->ReadAll(whole)) {
+                        decoded.key = kit::MakeDecodedKey(path.c_str(), whole, rate);
+                        decoded.data = std::make_shared<kit::audio::SoundData>();
+                        if (!kit::audio::DecodeWav(whole, rate, *decoded.data))
+                            decoded.data.reset();
+                    }
+                    // SDL keeps its error text per thread and frees it only
+                    // for threads of its own making.
+                    SDL_TLSCleanup();
+                    return decoded;
+                });
         }
+        handle = s.nextHandle++;
+        s.channels.emplace(handle, std::move(channel));
     }
     kit::TraceCall("LoadSoundMem", {static_cast<double>(handle)},
                    fileName != nullptr ? fileName : "");

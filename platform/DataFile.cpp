@@ -13,6 +13,13 @@ bool ReadDataFile(const char* path, std::vector<uint8_t>& out) {
     return archive::ArchiveLayer::Instance().ReadFile(path, out);
 }
 
+std::unique_ptr<archive::DataStream> OpenDataFile(const char* path) {
+    auto stream = std::make_unique<archive::DataStream>();
+    if (path == nullptr || !archive::ArchiveLayer::Instance().Open(path, *stream))
+        return nullptr;
+    return stream;
+}
+
 }  // namespace kit
 
 int SetDXArchiveExtension(const char* extension) {

@@ -5,12 +5,20 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
+
+#include "archive/DataStream.h"
 
 namespace kit {
 
 // Reads the whole file into `out`. False when it cannot be found or read, or
 // when the archive that holds it is broken there.
 bool ReadDataFile(const char* path, std::vector<uint8_t>& out);
+
+// Opens the file to be read a piece at a time; null where ReadDataFile would
+// fail to find or open it. What is opened stays readable when the file is
+// removed or replaced afterwards.
+std::unique_ptr<archive::DataStream> OpenDataFile(const char* path);
 
 }  // namespace kit

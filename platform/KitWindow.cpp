@@ -2,6 +2,15 @@
 
 #include <SDL.h>
 
+#include <time.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include <cerrno>
+#include <filesystem>
+#include <system_error>
+
 #include "platform/KeyMap.h"
 #include "platform/Kit.h"
 
@@ -26,6 +35,18 @@ int MouseBit(int button) {
         default:
             return 0;
     }
+}
+
+// Whether the machine has a graphics device that OpenGL could drive: a DRM
+// node, or the proprietary driver's own.
+bool HasGraphicsDevice() {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("card", 0) == 0 || name.rfind("renderD", 0) == 0)
+            return true;
+    }
+    return std::filesystem::exists("/dev/nvidia0", error);
 }
 
 }  // namespace
@@ -55,8 +76,19 @@ std::unique_ptr<KitWindow> KitWindow::Open(const std::string& title, int frameW,
     }
     // Smooth scaling when the window is not the frame's size.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    kw->renderer =
-        SDL_CreateRenderer(kw->window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    // Without a graphics device OpenGL is drawn by the processor as well
+    // (Mesa's llvmpipe), after 150-250 ms of setting up its compiler before
+    // the first frame can be shown; SDL's software renderer puts the frame
+    // in the window's shared-memory image at once and scales it no slower.
+    // The window's own image must not be an OpenGL texture either. A
+    // renderer named in SDL_RENDER_DRIVER is left to SDL.
+    if (SDL_GetHint(SDL_HINT_RENDER_DRIVER) == nullptr && !HasGraphicsDevice()) {
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        kw->renderer = SDL_CreateRenderer(kw->window, -1, SDL_RENDERER_SOFTWARE);
+    } else {
+        kw->renderer = SDL_CreateRenderer(kw->window, -1,
+                                          SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    }
     if (kw->renderer == nullptr) {
         kw->renderer = SDL_CreateRenderer(kw->window, -1, SDL_RENDERER_SOFTWARE);
     }
@@ -144,18 +176,26 @@ SDL_Texture* KitWindow::Enlarged(int wholeScale) {
 
 void KitWindow::WaitUntil(uint64_t deadline) {
     const uint64_t frequency = SDL_GetPerformanceFrequency();
-    for (;;) {
-        const uint64_t now = SDL_GetPerformanceCounter();
-        if (now >= deadline)
-            return;
-        const uint64_t leftMs = (deadline - now) * 1000 / frequency;
-        // Sleep until about two milliseconds before the deadline (a sleep may
-        // overshoot by that much), then wait out the rest.
-        if (leftMs > 2) {
-            SDL_Delay(static_cast<Uint32>(leftMs - 2));
-        } else {
-            SDL_Delay(0);
-        }
+    const uint64_t now = SDL_GetPerformanceCounter();
+    if (now >= deadline)
+        return;
+    // Sleep until a little before the deadline (a sleep overshoots by tens of
+    // microseconds, more on a busy machine), then watch the counter for the
+    // rest. The watching does not give the processor away: a yield on a busy
+    // machine can lose it for a whole time slice.
+    const uint64_t marginTicks = frequency * kSpinMicroseconds / 1000000;
+    if (deadline - now > marginTicks) {
+        const uint64_t sleepNs = (deadline - now - marginTicks) * 1000000000 / frequency;
+        timespec request{static_cast<time_t>(sleepNs / 1000000000),
+                         static_cast<long>(sleepNs % 1000000000)};
+        timespec left{};
+        while (nanosleep(&request, &left) != 0 && errno == EINTR)
+            request = left;
+    }
+    while (SDL_GetPerformanceCounter() < deadline) {
+#if defined(__SSE2__)
+        _mm_pause();
+#endif
     }
 }
 
