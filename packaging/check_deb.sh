@@ -9,6 +9,14 @@
 #
 # Usage: packaging/check_deb.sh [build folder, default build]
 set -u
+# Nothing of the caller's environment reaches the checks or the game (locale,
+# fonts, SDL and XDG settings, a display): the script runs again with only
+# the search path, the C locale and UTC, and sets HOME and XDG_DATA_HOME
+# itself wherever the launcher or the game is run.
+if [ -z "${NIGHTGLAZE_CHECK_DEB_CLEAN:-}" ]; then
+    exec env -i NIGHTGLAZE_CHECK_DEB_CLEAN=1 PATH="$PATH" LANG=C.UTF-8 LC_ALL=C.UTF-8 TZ=UTC \
+        HOME=/nonexistent bash "$0" "$@"
+fi
 cd "$(dirname "$0")/.." || exit 1
 build=${1:-build}
 
