@@ -132,8 +132,8 @@ void Print(int core, const char* key, const char* name, const std::vector<double
 
 // Every frame of the play benchmark on the core the process is pinned to.
 void PlayFrames(int core, int frames) {
-    std::vector<double> clear, play, playNarrow, playFewPulled, playNoStars, flip, overlay,
-        overlayDecoding;
+    std::vector<double> clear, play, playEight, playNarrow, playFewPulled, playNoStars, flip,
+        overlay, overlayDecoding;
     uint64_t noStarPixels = 0, starPixels = 0;
     {
         PlayField field(PlayMode::kEndless);
@@ -175,8 +175,21 @@ void PlayFrames(int core, int frames) {
             flip.push_back(CpuMicroseconds() - t);
         }
         starPixels = kit::MappedPixels() - before;
-        // The same frame with the four-pixel (SSE2) blend, for the gain of
-        // the eight-pixel one.
+        // The same frame with the eight-pixel (AVX2) blend, as on processors
+        // without AVX-512, and with the four-pixel (SSE2) one, for the gain of
+        // the wider ones.
+        kit::UseWidestBlend(false);
+        for (int i = 0; i < frames; ++i) {
+            if (i % 25 == 0)
+                Arrange(field, 1);
+            ProcessMessage();
+            ClearDrawScreen();
+            const double t = CpuMicroseconds();
+            field.Frame();
+            playEight.push_back(CpuMicroseconds() - t);
+            ScreenFlip();
+        }
+        kit::UseWidestBlend(true);
         kit::UseWideBlend(false);
         for (int i = 0; i < frames; ++i) {
             if (i % 25 == 0)
@@ -214,6 +227,7 @@ void PlayFrames(int core, int frames) {
         kit::DecodedCache::Instance().enabled = true;
     }
     Print(core, "play_all_pulled", "play frame, every star pulled", play);
+    Print(core, "play_all_pulled_avx2", "play frame, every star pulled, AVX2", playEight);
     Print(core, "play_all_pulled_sse2", "play frame, every star pulled, SSE2", playNarrow);
     Print(core, "play_fifth_pulled", "play frame, one star in five pulled", playFewPulled);
     Print(core, "play_no_star", "play frame, no star (holes, sparks)", playNoStars);

@@ -104,6 +104,7 @@ for line in open(results):
 
 row("machine", f"{os.cpu_count()} cores ({cores})")
 names = [("play_all_pulled", "play frame, every star pulled", "p99 < 4000 us"),
+         ("play_all_pulled_avx2", "the same with the AVX2 blend at most", ""),
          ("play_all_pulled_sse2", "the same with the SSE2 blend only", ""),
          ("play_fifth_pulled", "play frame, one star in five pulled", "p99 < 4000 us"),
          ("play_no_star", "play frame, holes and sparks only", "p99 < 4000 us"),

@@ -301,12 +301,10 @@ int DrawRotaGraph(int x, int y, double scale, double angle, int handle, int tran
     const kit::BorderedTexels& bordered = image->Bordered(transFlag != FALSE);
     kit::Picture picture;
     picture.texels = bordered.texels.data();
+    picture.pairs = bordered.pairs.data();
     picture.width = w;
     picture.height = h;
-    picture.left = bordered.left;
-    picture.top = bordered.top;
-    picture.right = bordered.right;
-    picture.bottom = bordered.bottom;
+    picture.shape = bordered.shape;
     kit::AffineMap map;
     map.a = a;
     map.b = b;

@@ -52,10 +52,6 @@ const BorderedTexels& KitImage::Bordered(bool blend) {
     bordered.stale = false;
     const int stride = width + 2;
     bordered.texels.assign(static_cast<size_t>(stride) * (height + 2), 0);
-    bordered.left = width;
-    bordered.top = height;
-    bordered.right = 0;
-    bordered.bottom = 0;
     for (int y = 0; y < height; ++y) {
         const uint32_t* from = argb.data() + static_cast<size_t>(y) * width;
         uint32_t* to = bordered.texels.data() + static_cast<size_t>(y + 1) * stride + 1;
@@ -69,14 +65,11 @@ const BorderedTexels& KitImage::Bordered(bool blend) {
                         mul(p & 0xFF);
             }
             to[x] = texel;
-            if (texel != 0) {
-                bordered.left = std::min(bordered.left, x);
-                bordered.right = std::max(bordered.right, x + 1);
-                bordered.top = std::min(bordered.top, y);
-                bordered.bottom = y + 1;
-            }
         }
     }
+    bordered.pairs.resize(static_cast<size_t>(stride) * (height + 1));
+    PairTexels(bordered.texels.data(), width, height, bordered.pairs.data());
+    bordered.shape = ShapeOf(bordered.texels.data(), width, height);
     return bordered;
 }
 

@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/Resample.h"
+
 namespace kit {
 
 struct PixmanRelease {
@@ -20,14 +22,13 @@ struct PixmanRelease {
 using PixmanImage = std::unique_ptr<pixman_image_t, PixmanRelease>;
 
 // A picture as turned and scaled drawing reads it: a border of one fully
-// transparent texel around it, premultiplied, and the box of the texels that
-// are not fully transparent (see Picture in Resample.h).
+// transparent texel around it, premultiplied, the same texels in pairs, and
+// where the texels that are not fully transparent lie (see Picture in
+// Resample.h).
 struct BorderedTexels {
     std::vector<uint32_t> texels;
-    int left = 0;
-    int top = 0;
-    int right = 0;
-    int bottom = 0;
+    std::vector<uint64_t> pairs;
+    PictureShape shape;
     bool stale = true;
 };
 

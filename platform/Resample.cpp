@@ -18,9 +18,12 @@ namespace kit {
 
 namespace {
 
+bool shapeSpans = true;
 bool portableBlend = false;
-// Eight pixels at a time with AVX2, where the processor has it.
+// Eight pixels at a time with AVX2, where the processor has it, and
+// sixteen with AVX-512 for the pictures sampled pixel by pixel.
 bool wideBlend = true;
+bool widestBlend = true;
 uint64_t mappedPixels = 0;
 
 // Blends premultiplied `src` over `dst`, two channels at a time, dividing by
@@ -200,12 +203,18 @@ inline int64_t FloorToInt(double value) {
 
 // The least k for which start + k * step >= bound, with step > 0: estimated
 // in floating point, then settled on the very integers the loop steps
-// through, so the span is exact.
+// through, so the span is exact. The estimate is the quotient rounded up
+// (half above it, rounded), which is seldom off: the settling loops seldom
+// turn, and their one product is cheap beside the rounding a floor would
+// take. Each row narrows by up to eight of these.
 inline int64_t FirstAtLeast(int64_t start, int64_t step, double inverse, int64_t bound) {
-    int64_t k = FloorToInt(static_cast<double>(bound - start) * inverse);
-    while (start + k * step < bound)
+    int64_t k = RoundToInt(static_cast<double>(bound - start) * inverse + 0.5);
+    // How far the k-th position lies beyond the bound: from 0 up to, not
+    // reaching, one step when k is the least.
+    int64_t beyond = start + k * step - bound;
+    for (; beyond < 0; beyond += step)
         ++k;
-    while (start + (k - 1) * step >= bound)
+    for (; beyond >= step; beyond -= step)
         --k;
     return k;
 }
@@ -295,10 +304,21 @@ void BilinearRow(const uint32_t* texels, int stride, const RowSpan& span, int32_
 }
 
 #if defined(NIGHTGLAZE_WIDE_BLEND)
-// The same row as BilinearRow, eight pixels at a time in 256-bit registers:
-// the very arithmetic of BlendFour, lane for lane, so the pixels are the
-// same. Chosen at run time; the last pixels of the row go to BilinearRow.
+// The same arithmetic as BlendFour, lane for lane, eight pixels at a time in
+// 256-bit registers (AVX2) and sixteen in 512-bit ones (AVX-512), so the
+// pixels are the same. Chosen at run time.
 #define NIGHTGLAZE_AVX2 __attribute__((target("avx2")))
+#define NIGHTGLAZE_AVX512 __attribute__((target("avx2,avx512f,avx512bw")))
+
+bool HasAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+
+bool HasAvx512() {
+    static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+    return has;
+}
 
 NIGHTGLAZE_AVX2 inline __m256i RedBlue8(__m256i pixels) {
     return _mm256_and_si256(pixels, _mm256_set1_epi32(0x00FF00FF));
@@ -334,98 +354,259 @@ NIGHTGLAZE_AVX2 inline __m256i BlendSums8(__m256i sumRB, __m256i sumGA, __m256i 
     return _mm256_or_si256(rb, _mm256_slli_epi16(ga, 8));
 }
 
-// The four corners of the 2 x 2 blocks of four pixels, as BlendFour gathers
-// them.
-inline void GatherFour(const uint32_t* const* corner, int stride, __m128i& t00, __m128i& t10,
-                       __m128i& t01, __m128i& t11) {
-    auto pair = [](const uint32_t* p) {
-        return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
-    };
-    const __m128i upperLeft01 = _mm_unpacklo_epi32(pair(corner[0]), pair(corner[1]));
-    const __m128i upperLeft23 = _mm_unpacklo_epi32(pair(corner[2]), pair(corner[3]));
-    const __m128i lowerLeft01 =
-        _mm_unpacklo_epi32(pair(corner[0] + stride), pair(corner[1] + stride));
-    const __m128i lowerLeft23 =
-        _mm_unpacklo_epi32(pair(corner[2] + stride), pair(corner[3] + stride));
-    t00 = _mm_unpacklo_epi64(upperLeft01, upperLeft23);
-    t10 = _mm_unpackhi_epi64(upperLeft01, upperLeft23);
-    t01 = _mm_unpacklo_epi64(lowerLeft01, lowerLeft23);
-    t11 = _mm_unpackhi_epi64(lowerLeft01, lowerLeft23);
+// The blocks of two pixels, each one 16-byte load of two neighbouring pairs
+// (see Picture): the upper left texel, the one below it, the one right of
+// it and the one below that.
+NIGHTGLAZE_AVX2 inline __m256i TwoBlocks(const uint64_t* pairs, int32_t low, int32_t high) {
+    return _mm256_inserti128_si256(
+        _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pairs + low))),
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(pairs + high)), 1);
 }
 
-// Lane k holds the low half of start + k * step in both of its halves.
-NIGHTGLAZE_AVX2 inline __m256i Fractions8(std::ptrdiff_t start, int32_t step) {
-    int16_t halves[16];
-    for (int k = 0; k < 8; ++k)
-        halves[2 * k] = halves[2 * k + 1] = static_cast<int16_t>(start + k * step);
-    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(halves));
+// Eight pixels' blocks, by the index of each block's upper left texel: the
+// four corners, one register each, lane k for pixel k.
+NIGHTGLAZE_AVX2 inline void Blocks8(const uint64_t* pairs, __m256i index, __m256i& t00,
+                                    __m256i& t10, __m256i& t01, __m256i& t11) {
+    // The indices are worked out in the vector lanes and read back by the
+    // scalar units one load each: taken out of the register, each would cost
+    // two, which is what the compiler would do unless told the memory
+    // matters.
+    alignas(32) int32_t at[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(at), index);
+    asm("" : "+m"(at));
+    // Pixels k and k + 4 side by side; the unpacking puts each corner of the
+    // eight in one register, in pixel order.
+    const __m256i b0 = TwoBlocks(pairs, at[0], at[4]);
+    const __m256i b1 = TwoBlocks(pairs, at[1], at[5]);
+    const __m256i b2 = TwoBlocks(pairs, at[2], at[6]);
+    const __m256i b3 = TwoBlocks(pairs, at[3], at[7]);
+    const __m256i left01 = _mm256_unpacklo_epi32(b0, b1);
+    const __m256i right01 = _mm256_unpackhi_epi32(b0, b1);
+    const __m256i left23 = _mm256_unpacklo_epi32(b2, b3);
+    const __m256i right23 = _mm256_unpackhi_epi32(b2, b3);
+    t00 = _mm256_unpacklo_epi64(left01, left23);
+    t01 = _mm256_unpackhi_epi64(left01, left23);
+    t10 = _mm256_unpacklo_epi64(right01, right23);
+    t11 = _mm256_unpackhi_epi64(right01, right23);
+}
+
+// Lane k holds start + k * step. Positions in lanes wrap as 32-bit integers;
+// those of a row's pixels fit, and only those are used.
+NIGHTGLAZE_AVX2 inline __m256i Positions8(int32_t start, int32_t step) {
+    return _mm256_add_epi32(
+        _mm256_set1_epi32(start),
+        _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(step)));
+}
+
+// Count steps at once, wrapping as the lanes do.
+inline int32_t Steps(int32_t step, uint32_t count) {
+    return static_cast<int32_t>(static_cast<uint32_t>(step) * count);
+}
+
+// The same row as BilinearRow, eight pixels at a time, the last few too. The
+// positions are stepped in the vector lanes, and each block's index and
+// fractions are taken from them there, which leaves the scalar units only
+// the loads. The last group of a row repeats its last pixel's position in
+// the lanes past the row, so that every read stays in the picture, and
+// writes only the pixels of the row.
+template <bool kTurned>
+NIGHTGLAZE_AVX2 void BilinearRowWide(const uint64_t* pairs, int stride, const RowSpan& span,
+                                     int32_t stepU, int32_t stepV, uint32_t* out) {
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    __m256i u = Positions8(span.u, stepU);
+    __m256i v = Positions8(span.v, stepV);
+    const __m256i stepU8 = _mm256_set1_epi32(Steps(stepU, 8));
+    const __m256i stepV8 = _mm256_set1_epi32(Steps(stepV, 8));
+    // The second byte of each position, its 8-bit fraction, into both
+    // 16-bit halves of the lane.
+    const __m256i fractionBytes =
+        _mm256_setr_epi8(1, -1, 1, -1, 5, -1, 5, -1, 9, -1, 9, -1, 13, -1, 13, -1, 1, -1, 1, -1, 5,
+                         -1, 5, -1, 9, -1, 9, -1, 13, -1, 13, -1);
+    const __m256i rowStride = _mm256_set1_epi32(stride);
+    // Unturned, every pixel reads the same texel rows, with the same
+    // vertical fraction.
+    const uint64_t* const base =
+        kTurned ? pairs : pairs + static_cast<std::ptrdiff_t>(span.v >> 16) * stride;
+    const __m256i rowFy = _mm256_shuffle_epi8(v, fractionBytes);
+    uint32_t* at = out + span.first;
+    for (int left = span.last - span.first + 1; left > 0;
+         left -= 8, at += 8, u = _mm256_add_epi32(u, stepU8), v = _mm256_add_epi32(v, stepV8)) {
+        __m256i pu = u;
+        __m256i pv = v;
+        __m256i inRow = _mm256_set1_epi32(-1);
+        if (left < 8) {
+            const __m256i last = _mm256_min_epi32(lane, _mm256_set1_epi32(left - 1));
+            pu = _mm256_permutevar8x32_epi32(u, last);
+            pv = _mm256_permutevar8x32_epi32(v, last);
+            inRow = _mm256_cmpgt_epi32(_mm256_set1_epi32(left), lane);
+        }
+        __m256i index = _mm256_srli_epi32(pu, 16);
+        if constexpr (kTurned) {
+            index =
+                _mm256_add_epi32(index, _mm256_mullo_epi32(_mm256_srli_epi32(pv, 16), rowStride));
+        }
+        __m256i t00, t10, t01, t11;
+        Blocks8(base, index, t00, t10, t01, t11);
+        const __m256i any = _mm256_or_si256(_mm256_or_si256(t00, t10), _mm256_or_si256(t01, t11));
+        if (_mm256_testz_si256(any, any))
+            continue;
+        const __m256i fx = _mm256_shuffle_epi8(pu, fractionBytes);
+        const __m256i fy = kTurned ? _mm256_shuffle_epi8(pv, fractionBytes) : rowFy;
+        const __m256i w11 = _mm256_srli_epi16(
+            _mm256_add_epi16(_mm256_mullo_epi16(fx, fy), _mm256_set1_epi16(128)), 8);
+        const __m256i w10 = _mm256_sub_epi16(fx, w11);
+        const __m256i w01 = _mm256_sub_epi16(fy, w11);
+        const __m256i w00 = _mm256_sub_epi16(_mm256_sub_epi16(_mm256_set1_epi16(256), fx), w01);
+        const __m256i sumRB =
+            Mix8(RedBlue8(t00), RedBlue8(t10), RedBlue8(t01), RedBlue8(t11), w00, w10, w01, w11);
+        const __m256i sumGA = Mix8(GreenAlpha8(t00), GreenAlpha8(t10), GreenAlpha8(t01),
+                                   GreenAlpha8(t11), w00, w10, w01, w11);
+        if (left >= 8) {
+            __m256i* const whole = reinterpret_cast<__m256i*>(at);
+            _mm256_storeu_si256(whole, BlendSums8(sumRB, sumGA, _mm256_loadu_si256(whole)));
+        } else {
+            int* const some = reinterpret_cast<int*>(at);
+            _mm256_maskstore_epi32(some, inRow,
+                                   BlendSums8(sumRB, sumGA, _mm256_maskload_epi32(some, inRow)));
+        }
+    }
+}
+
+// The same again, sixteen pixels at a time: every step of BilinearRowWide in
+// registers twice as wide, with masks for the last group of a row.
+#if defined(__GNUC__) && !defined(__clang__)
+// GCC 12's AVX-512 intrinsics fill their unused inputs with undefined
+// values, which its warnings take for uninitialised ones.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+NIGHTGLAZE_AVX512 inline __m512i RedBlue16(__m512i pixels) {
+    return _mm512_and_si512(pixels, _mm512_set1_epi32(0x00FF00FF));
+}
+
+NIGHTGLAZE_AVX512 inline __m512i GreenAlpha16(__m512i pixels) {
+    return _mm512_srli_epi16(pixels, 8);
+}
+
+NIGHTGLAZE_AVX512 inline __m512i Mix16(__m512i t00, __m512i t10, __m512i t01, __m512i t11,
+                                       __m512i w00, __m512i w10, __m512i w01, __m512i w11) {
+    return _mm512_add_epi16(
+        _mm512_add_epi16(_mm512_mullo_epi16(t00, w00), _mm512_mullo_epi16(t10, w10)),
+        _mm512_add_epi16(_mm512_mullo_epi16(t01, w01), _mm512_mullo_epi16(t11, w11)));
+}
+
+NIGHTGLAZE_AVX512 inline __m512i OverPair16(__m512i sum, __m512i frame, __m512i clear) {
+    const __m512i under =
+        _mm512_mulhi_epu16(clear, _mm512_mullo_epi16(frame, _mm512_set1_epi16(257)));
+    return _mm512_srli_epi16(_mm512_add_epi16(_mm512_add_epi16(sum, under), _mm512_set1_epi16(128)),
+                             8);
+}
+
+NIGHTGLAZE_AVX512 inline __m512i BlendSums16(__m512i sumRB, __m512i sumGA, __m512i dst) {
+    constexpr int kHighHalves = (3 << 6) | (3 << 4) | (1 << 2) | 1;
+    const __m512i alpha =
+        _mm512_shufflehi_epi16(_mm512_shufflelo_epi16(sumGA, kHighHalves), kHighHalves);
+    const __m512i clear =
+        _mm512_sub_epi16(_mm512_set1_epi16(static_cast<int16_t>(255 * 256)), alpha);
+    const __m512i rb = OverPair16(sumRB, RedBlue16(dst), clear);
+    const __m512i ga = OverPair16(sumGA, GreenAlpha16(dst), clear);
+    return _mm512_or_si512(rb, _mm512_slli_epi16(ga, 8));
+}
+
+NIGHTGLAZE_AVX512 inline __m512i FourBlocks(const uint64_t* pairs, const int32_t* at) {
+    auto block = [pairs](int32_t index) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(pairs + index));
+    };
+    __m512i blocks = _mm512_castsi128_si512(block(at[0]));
+    blocks = _mm512_inserti32x4(blocks, block(at[4]), 1);
+    blocks = _mm512_inserti32x4(blocks, block(at[8]), 2);
+    return _mm512_inserti32x4(blocks, block(at[12]), 3);
+}
+
+NIGHTGLAZE_AVX512 inline void Blocks16(const uint64_t* pairs, __m512i index, __m512i& t00,
+                                       __m512i& t10, __m512i& t01, __m512i& t11) {
+    alignas(64) int32_t at[16];
+    _mm512_store_si512(at, index);
+    asm("" : "+m"(at));
+    // Pixels k, k + 4, k + 8 and k + 12 side by side.
+    const __m512i b0 = FourBlocks(pairs, at + 0);
+    const __m512i b1 = FourBlocks(pairs, at + 1);
+    const __m512i b2 = FourBlocks(pairs, at + 2);
+    const __m512i b3 = FourBlocks(pairs, at + 3);
+    const __m512i left01 = _mm512_unpacklo_epi32(b0, b1);
+    const __m512i right01 = _mm512_unpackhi_epi32(b0, b1);
+    const __m512i left23 = _mm512_unpacklo_epi32(b2, b3);
+    const __m512i right23 = _mm512_unpackhi_epi32(b2, b3);
+    t00 = _mm512_unpacklo_epi64(left01, left23);
+    t01 = _mm512_unpackhi_epi64(left01, left23);
+    t10 = _mm512_unpacklo_epi64(right01, right23);
+    t11 = _mm512_unpackhi_epi64(right01, right23);
+}
+
+NIGHTGLAZE_AVX512 inline __m512i Positions16(int32_t start, int32_t step) {
+    return _mm512_add_epi32(
+        _mm512_set1_epi32(start),
+        _mm512_mullo_epi32(_mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15),
+                           _mm512_set1_epi32(step)));
 }
 
 template <bool kTurned>
-NIGHTGLAZE_AVX2 void BilinearRowWide(const uint32_t* texels, int stride, const RowSpan& span,
-                                     int32_t stepU, int32_t stepV, uint32_t* out) {
-    int x = span.first;
-    const int last = span.last;
-    std::ptrdiff_t u = span.u;
-    std::ptrdiff_t v = span.v;
-    const std::ptrdiff_t rowStride = stride;
-    const uint32_t* const texelRow = texels + (v >> 16) * rowStride;
-    __m256i fractionU = Fractions8(u, stepU);
-    __m256i fractionV = Fractions8(v, stepV);
-    const __m256i stepU8 = _mm256_set1_epi16(static_cast<int16_t>(stepU * 8));
-    const __m256i stepV8 = _mm256_set1_epi16(static_cast<int16_t>(stepV * 8));
-    const uint32_t* corners[8];
-    for (; x + 7 <= last; x += 8) {
-        for (int k = 0; k < 8; ++k) {
-            if constexpr (kTurned) {
-                corners[k] = texels + (v >> 16) * rowStride + (u >> 16);
-                v += stepV;
-            } else {
-                corners[k] = texelRow + (u >> 16);
-            }
-            u += stepU;
+NIGHTGLAZE_AVX512 void BilinearRowWidest(const uint64_t* pairs, int stride, const RowSpan& span,
+                                         int32_t stepU, int32_t stepV, uint32_t* out) {
+    const __m512i lane = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    __m512i u = Positions16(span.u, stepU);
+    __m512i v = Positions16(span.v, stepV);
+    const __m512i stepU16 = _mm512_set1_epi32(Steps(stepU, 16));
+    const __m512i stepV16 = _mm512_set1_epi32(Steps(stepV, 16));
+    // Bytes 1, 5, 9 and 13 of each 128-bit lane, each into both halves of
+    // its 32-bit lane.
+    const __m512i fractionBytes = _mm512_set4_epi32(int32_t(0xFF0DFF0Du), int32_t(0xFF09FF09u),
+                                                    int32_t(0xFF05FF05u), int32_t(0xFF01FF01u));
+    const __m512i rowStride = _mm512_set1_epi32(stride);
+    const uint64_t* const base =
+        kTurned ? pairs : pairs + static_cast<std::ptrdiff_t>(span.v >> 16) * stride;
+    const __m512i rowFy = _mm512_shuffle_epi8(v, fractionBytes);
+    uint32_t* at = out + span.first;
+    for (int left = span.last - span.first + 1; left > 0;
+         left -= 16, at += 16, u = _mm512_add_epi32(u, stepU16), v = _mm512_add_epi32(v, stepV16)) {
+        __m512i pu = u;
+        __m512i pv = v;
+        __mmask16 inRow = 0xFFFF;
+        if (left < 16) {
+            const __m512i last = _mm512_min_epi32(lane, _mm512_set1_epi32(left - 1));
+            pu = _mm512_permutexvar_epi32(last, u);
+            pv = _mm512_permutexvar_epi32(last, v);
+            inRow = static_cast<__mmask16>((1u << left) - 1);
         }
-        __m128i a00, a10, a01, a11, b00, b10, b01, b11;
-        GatherFour(corners, stride, a00, a10, a01, a11);
-        GatherFour(corners + 4, stride, b00, b10, b01, b11);
-        const __m256i t00 = _mm256_set_m128i(b00, a00);
-        const __m256i t10 = _mm256_set_m128i(b10, a10);
-        const __m256i t01 = _mm256_set_m128i(b01, a01);
-        const __m256i t11 = _mm256_set_m128i(b11, a11);
-        const __m256i any = _mm256_or_si256(_mm256_or_si256(t00, t10), _mm256_or_si256(t01, t11));
-        if (!_mm256_testz_si256(any, any)) {
-            const __m256i fx = _mm256_srli_epi16(fractionU, 8);
-            const __m256i fy = _mm256_srli_epi16(fractionV, 8);
-            const __m256i w11 = _mm256_srli_epi16(
-                _mm256_add_epi16(_mm256_mullo_epi16(fx, fy), _mm256_set1_epi16(128)), 8);
-            const __m256i w10 = _mm256_sub_epi16(fx, w11);
-            const __m256i w01 = _mm256_sub_epi16(fy, w11);
-            const __m256i w00 = _mm256_sub_epi16(_mm256_sub_epi16(_mm256_set1_epi16(256), fx), w01);
-            const __m256i sumRB = Mix8(RedBlue8(t00), RedBlue8(t10), RedBlue8(t01), RedBlue8(t11),
-                                       w00, w10, w01, w11);
-            const __m256i sumGA = Mix8(GreenAlpha8(t00), GreenAlpha8(t10), GreenAlpha8(t01),
-                                       GreenAlpha8(t11), w00, w10, w01, w11);
-            __m256i* at = reinterpret_cast<__m256i*>(out + x);
-            _mm256_storeu_si256(at, BlendSums8(sumRB, sumGA, _mm256_loadu_si256(at)));
+        __m512i index = _mm512_srli_epi32(pu, 16);
+        if constexpr (kTurned) {
+            index =
+                _mm512_add_epi32(index, _mm512_mullo_epi32(_mm512_srli_epi32(pv, 16), rowStride));
         }
-        fractionU = _mm256_add_epi16(fractionU, stepU8);
-        if constexpr (kTurned)
-            fractionV = _mm256_add_epi16(fractionV, stepV8);
+        __m512i t00, t10, t01, t11;
+        Blocks16(base, index, t00, t10, t01, t11);
+        const __m512i any = _mm512_or_si512(_mm512_or_si512(t00, t10), _mm512_or_si512(t01, t11));
+        if (_mm512_test_epi32_mask(any, any) == 0)
+            continue;
+        const __m512i fx = _mm512_shuffle_epi8(pu, fractionBytes);
+        const __m512i fy = kTurned ? _mm512_shuffle_epi8(pv, fractionBytes) : rowFy;
+        const __m512i w11 = _mm512_srli_epi16(
+            _mm512_add_epi16(_mm512_mullo_epi16(fx, fy), _mm512_set1_epi16(128)), 8);
+        const __m512i w10 = _mm512_sub_epi16(fx, w11);
+        const __m512i w01 = _mm512_sub_epi16(fy, w11);
+        const __m512i w00 = _mm512_sub_epi16(_mm512_sub_epi16(_mm512_set1_epi16(256), fx), w01);
+        const __m512i sumRB = Mix16(RedBlue16(t00), RedBlue16(t10), RedBlue16(t01), RedBlue16(t11),
+                                    w00, w10, w01, w11);
+        const __m512i sumGA = Mix16(GreenAlpha16(t00), GreenAlpha16(t10), GreenAlpha16(t01),
+                                    GreenAlpha16(t11), w00, w10, w01, w11);
+        _mm512_mask_storeu_epi32(at, inRow,
+                                 BlendSums16(sumRB, sumGA, _mm512_maskz_loadu_epi32(inRow, at)));
     }
-    if (x > last)
-        return;
-    RowSpan rest;
-    rest.first = x;
-    rest.last = last;
-    rest.u = static_cast<int32_t>(u);
-    rest.v = static_cast<int32_t>(v);
-    BilinearRow<kTurned>(texels, stride, rest, stepU, stepV, out);
 }
-
-bool HasAvx2() {
-    static const bool has = __builtin_cpu_supports("avx2");
-    return has;
-}
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 // ScaledRows' mix of two texel rows, eight columns at a time from `c` while
 // a whole eight fit below `high`; answers the first column left.
@@ -493,11 +674,15 @@ NIGHTGLAZE_AVX2 int ScaledPixelsWide(const uint32_t* mixedRB, const uint32_t* mi
 
 // Picks the widest blend the processor and the settings allow.
 template <bool kTurned>
-void BilinearRowBest(const uint32_t* texels, int stride, const RowSpan& span, int32_t stepU,
-                     int32_t stepV, uint32_t* out) {
+void BilinearRowBest(const uint32_t* texels, const uint64_t* pairs, int stride, const RowSpan& span,
+                     int32_t stepU, int32_t stepV, uint32_t* out) {
 #if defined(NIGHTGLAZE_WIDE_BLEND)
-    if (wideBlend && !portableBlend && HasAvx2()) {
-        BilinearRowWide<kTurned>(texels, stride, span, stepU, stepV, out);
+    if (pairs != nullptr && widestBlend && wideBlend && !portableBlend && HasAvx512()) {
+        BilinearRowWidest<kTurned>(pairs, stride, span, stepU, stepV, out);
+        return;
+    }
+    if (pairs != nullptr && wideBlend && !portableBlend && HasAvx2()) {
+        BilinearRowWide<kTurned>(pairs, stride, span, stepU, stepV, out);
         return;
     }
 #endif
@@ -514,20 +699,25 @@ public:
     ScaledRows(const uint32_t* texels, int stride)
         : texels(texels), stride(stride), mixedRB(stride), mixedGA(stride) {}
 
-    void Draw(const RowSpan& span, int32_t stepU, uint32_t* out) {
+    // Pixels [from, to] of a row whose box spans `span`. The columns are
+    // worked out for the box, which every row of the drawing shares; the
+    // texel rows are mixed only where [from, to] reads them.
+    void Draw(const RowSpan& span, int from, int to, int32_t stepU, uint32_t* out) {
         if (span.first != first || span.last != last || span.u != startU)
             MakeColumns(span, stepU);
-        MixRows(span.v);
-        int x = span.first;
+        const int fromColumn = column[from - first];
+        const int toColumn = column[to - first];
+        MixRows(span.v, std::min(fromColumn, toColumn), std::max(fromColumn, toColumn) + 1);
+        int x = from;
 #if defined(NIGHTGLAZE_WIDE_BLEND)
         if (wideBlend && !portableBlend && HasAvx2()) {
             x = ScaledPixelsWide(mixedRB.data(), mixedGA.data(), column.data(), leftWeight.data(),
-                                 rightWeight.data(), first, x, span.last, out);
+                                 rightWeight.data(), first, x, to, out);
         }
 #endif
 #if defined(__SSE2__)
         if (!portableBlend) {
-            for (; x + 3 <= span.last; x += 4) {
+            for (; x + 3 <= to; x += 4) {
                 const int i = x - first;
                 auto pairs = [&](const std::vector<uint32_t>& mixed, __m128i& left,
                                  __m128i& right) {
@@ -561,7 +751,7 @@ public:
             }
         }
 #endif
-        for (; x <= span.last; ++x)
+        for (; x <= to; ++x)
             out[x] = BlendPixel(x - first, out[x]);
     }
 
@@ -576,8 +766,6 @@ private:
         column.resize(count);
         leftWeight.resize(count);
         rightWeight.resize(count);
-        lowColumn = stride;
-        highColumn = 0;
         for (int i = 0; i < count; ++i) {
             const int64_t u = int64_t(startU) + int64_t(i) * stepU;
             const int c = static_cast<int>(u >> 16);
@@ -585,14 +773,13 @@ private:
             column[i] = c;
             leftWeight[i] = std::min<uint32_t>((256 - fx) << 8, 0xFFFF) * 0x10001u;
             rightWeight[i] = (fx << 8) * 0x10001u;
-            lowColumn = std::min(lowColumn, c);
-            highColumn = std::max(highColumn, c + 1);
         }
     }
 
-    // The row's two texel rows mixed by the fraction of `v`, blue and red in
-    // one word, green and alpha in the other, each a sum times 256.
-    void MixRows(int32_t v) {
+    // The row's two texel rows mixed by the fraction of `v` in columns
+    // [lowColumn, highColumn], blue and red in one word, green and alpha in
+    // the other, each a sum times 256.
+    void MixRows(int32_t v, int lowColumn, int highColumn) {
         const uint32_t* upper = texels + static_cast<std::ptrdiff_t>(v >> 16) * stride;
         const uint32_t* lower = upper + stride;
         const uint32_t fy = (static_cast<uint32_t>(v) >> 8) & 0xFF;
@@ -651,14 +838,50 @@ private:
     int first = 0;
     int last = -1;
     int32_t startU = 0;
-    int lowColumn = 0;
-    int highColumn = -1;
 };
 
 }  // namespace
 
+void PairTexels(const uint32_t* texels, int width, int height, uint64_t* pairs) {
+    const std::ptrdiff_t count = static_cast<std::ptrdiff_t>(width + 2) * (height + 1);
+    const uint32_t* below = texels + width + 2;
+    for (std::ptrdiff_t i = 0; i < count; ++i)
+        pairs[i] = texels[i] | uint64_t(below[i]) << 32;
+}
+
+PictureShape ShapeOf(const uint32_t* texels, int width, int height) {
+    PictureShape shape;
+    shape.left = width;
+    shape.top = height;
+    shape.sumLow = width + height;
+    shape.sumHigh = 0;
+    shape.differenceLow = width;
+    shape.differenceHigh = -height;
+    const int stride = width + 2;
+    for (int y = 0; y < height; ++y) {
+        const uint32_t* row = texels + static_cast<std::ptrdiff_t>(y + 1) * stride + 1;
+        for (int x = 0; x < width; ++x) {
+            if (row[x] == 0)
+                continue;
+            shape.left = std::min(shape.left, x);
+            shape.right = std::max(shape.right, x + 1);
+            shape.top = std::min(shape.top, y);
+            shape.bottom = y + 1;
+            shape.sumLow = std::min(shape.sumLow, x + y);
+            shape.sumHigh = std::max(shape.sumHigh, x + y + 1);
+            shape.differenceLow = std::min(shape.differenceLow, x - y);
+            shape.differenceHigh = std::max(shape.differenceHigh, x - y + 1);
+        }
+    }
+    return shape;
+}
+
 uint64_t MappedPixels() {
     return mappedPixels;
+}
+
+void UseShapeSpans(bool shape) {
+    shapeSpans = shape;
 }
 
 void UsePortableBlend(bool portable) {
@@ -669,28 +892,50 @@ void UseWideBlend(bool wide) {
     wideBlend = wide;
 }
 
+void UseWidestBlend(bool widest) {
+    widestBlend = widest;
+}
+
 void DrawMapped(const Picture& picture, const AffineMap& map, bool bilinear, uint32_t* frame,
                 int frameWidth, int x0, int y0, int x1, int y1) {
+    const PictureShape& shape = picture.shape;
     if (picture.texels == nullptr || picture.width <= 0 || picture.height <= 0 || x0 >= x1 ||
-        y0 >= y1 || picture.left >= picture.right || picture.top >= picture.bottom) {
+        y0 >= y1 || shape.left >= shape.right || shape.top >= shape.bottom) {
         return;
     }
     const int stride = picture.width + 2;
     constexpr double kOne = 65536.0;
-    // Bilinear: the 2 x 2 block whose upper left texel is t (bordered) sees
-    // the box when t lies in [left, right] (columns) and [top, bottom]
-    // (rows). Nearest: the texel itself must lie in the box.
-    const int64_t lowU = (int64_t(picture.left) + (bilinear ? 0 : 1)) << 16;
-    const int64_t highU = (int64_t(picture.right) + 1) << 16;
-    const int64_t lowV = (int64_t(picture.top) + (bilinear ? 0 : 1)) << 16;
-    const int64_t highV = (int64_t(picture.bottom) + 1) << 16;
+    // A sample at (u, v), in the bordered picture's texels, sees texel (x, y)
+    // of the picture when u lies in [x + inset, x + 2) and v in
+    // [y + inset, y + 2): bilinear (inset 0), its 2 x 2 block starts at x or
+    // x + 1 of the bordered picture; nearest (inset 1), it is the texel. So
+    // the box's texels are seen from u in [left + inset, right + 1), and
+    // likewise in v.
+    const int inset = bilinear ? 0 : 1;
+    auto scaled = [](int64_t texels) { return texels * 65536; };
+    const int64_t lowU = scaled(shape.left + inset);
+    const int64_t highU = scaled(shape.right + 1);
+    const int64_t lowV = scaled(shape.top + inset);
+    const int64_t highV = scaled(shape.bottom + 1);
+    // On the diagonals, u + v lies in [x + y + 2 inset, x + y + 4), and
+    // u - v strictly between x - y - 2 + inset and x - y + 2 - inset; the
+    // bounds take those two ends in too.
+    const int64_t lowSum = scaled(int64_t(shape.sumLow) + 2 * inset);
+    const int64_t highSum = scaled(int64_t(shape.sumHigh) + 3);
+    const int64_t lowDifference = scaled(int64_t(shape.differenceLow) - 2 + inset);
+    const int64_t highDifference = scaled(int64_t(shape.differenceHigh) + 1 - inset);
     // The border shifts texels by one; bilinear samples are taken relative
     // to texel centres.
     const double shift = bilinear ? 0.5 : 1.0;
     const int32_t stepU = static_cast<int32_t>(RoundToInt(map.a * kOne));
     const int32_t stepV = static_cast<int32_t>(RoundToInt(map.d * kOne));
-    const double inverseU = stepU != 0 ? 1.0 / stepU : 0.0;
-    const double inverseV = stepV != 0 ? 1.0 / stepV : 0.0;
+    const int64_t stepSum = int64_t(stepU) + stepV;
+    const int64_t stepDifference = int64_t(stepU) - stepV;
+    auto inverse = [](int64_t step) { return step != 0 ? 1.0 / static_cast<double>(step) : 0.0; };
+    const double inverseU = inverse(stepU);
+    const double inverseV = inverse(stepV);
+    const double inverseSum = inverse(stepSum);
+    const double inverseDifference = inverse(stepDifference);
     // Scaled but not turned, and not so small that mixing every texel of a
     // row costs more than it saves.
     const bool alongRows = bilinear && stepV == 0 && std::abs(stepU) <= 2 * 65536;
@@ -711,28 +956,46 @@ void DrawMapped(const Picture& picture, const AffineMap& map, bool bilinear, uin
             startU = FloorToInt(su * kOne);
             startV = FloorToInt(sv * kOne);
         }
+        // The box bounds the texels read; the diagonals only spare pixels
+        // whose blocks are all clear.
         int64_t first = x0;
         int64_t last = x1 - 1;
         Narrow(startU, stepU, inverseU, lowU, highU, x0, first, last);
         Narrow(startV, stepV, inverseV, lowV, highV, x0, first, last);
         if (first > last)
             continue;
+        const int64_t boxFirst = first;
+        const int64_t boxLast = last;
+        if (shapeSpans) {
+            Narrow(startU + startV, stepSum, inverseSum, lowSum, highSum, x0, first, last);
+            Narrow(startU - startV, stepDifference, inverseDifference, lowDifference,
+                   highDifference, x0, first, last);
+            if (first > last)
+                continue;
+        }
+        uint32_t* out = frame + static_cast<size_t>(y) * frameWidth;
+        mappedPixels += static_cast<uint64_t>(last - first + 1);
+        if (alongRows) {
+            RowSpan box;
+            box.first = static_cast<int>(boxFirst);
+            box.last = static_cast<int>(boxLast);
+            box.u = static_cast<int32_t>(startU + (boxFirst - x0) * stepU);
+            box.v = static_cast<int32_t>(startV);
+            scaledRows->Draw(box, static_cast<int>(first), static_cast<int>(last), stepU, out);
+            continue;
+        }
         RowSpan span;
         span.first = static_cast<int>(first);
         span.last = static_cast<int>(last);
         span.u = static_cast<int32_t>(startU + (first - x0) * stepU);
         span.v = static_cast<int32_t>(startV + (first - x0) * stepV);
-        uint32_t* out = frame + static_cast<size_t>(y) * frameWidth;
-        mappedPixels += static_cast<uint64_t>(last - first + 1);
-        if (alongRows) {
-            scaledRows->Draw(span, stepU, out);
-            continue;
-        }
         if (bilinear) {
             if (stepV == 0) {
-                BilinearRowBest<false>(picture.texels, stride, span, stepU, stepV, out);
+                BilinearRowBest<false>(picture.texels, picture.pairs, stride, span, stepU, stepV,
+                                       out);
             } else {
-                BilinearRowBest<true>(picture.texels, stride, span, stepU, stepV, out);
+                BilinearRowBest<true>(picture.texels, picture.pairs, stride, span, stepU, stepV,
+                                      out);
             }
             continue;
         }

@@ -412,6 +412,134 @@ TEST_F(KitDraw, ScaledAndTurnedPicturesMatchAPlainBilinearReference) {
     }
 }
 
+// Two shapes, off-centre and not convex, whose outermost texels set every
+// side of the octagon that turned and scaled drawing cuts rows to: a
+// crescent with a faint dot apart from it (`line` false), or a thin slanting
+// line with faint texels along it.
+constexpr int kShapeWidth = 23;
+constexpr int kShapeHeight = 17;
+
+int ShapePicture(bool line) {
+    std::vector<uint32_t> argb(size_t(kShapeWidth) * kShapeHeight, 0);
+    for (int ty = 0; ty < kShapeHeight; ++ty) {
+        for (int tx = 0; tx < kShapeWidth; ++tx) {
+            const uint32_t colour = uint32_t(tx * 11) << 16 | uint32_t(ty * 15) << 8 | 0x40u;
+            const double outer = std::hypot(tx - 14.0, ty - 9.0);
+            const double inner = std::hypot(tx - 17.5, ty - 7.0);
+            uint32_t alpha = outer < 7.5 && inner > 5.0 ? uint32_t(255 - outer * 30) : 0;
+            if (tx == 2 && ty == 1)
+                alpha = 1;
+            if (line)
+                alpha = std::abs(tx + ty * 4 / 3 - 20) <= 1 ? (tx % 3 == 0 ? 3 : 200) : 0;
+            argb[size_t(ty) * kShapeWidth + tx] = alpha << 24 | colour;
+        }
+    }
+    return kit::MakeImageFromPixels(argb, kShapeWidth, kShapeHeight);
+}
+
+// Rows stop at the octagon around a picture's shape rather than its box. A
+// row narrowed a pixel too far would leave out a pixel that sees the
+// shape's outermost texels, so each case is drawn by every blend with the
+// octagon and compared, pixel for pixel, with the plain blend walking the
+// whole box.
+TEST_F(KitDraw, RowsCutToTheShapeDrawWhatTheWholeBoxDraws) {
+    std::vector<uint32_t> backdrop(size_t(640) * 480);
+    for (size_t i = 0; i < backdrop.size(); ++i)
+        backdrop[i] = 0xFF000000u | uint32_t(i * 2654435761u >> 8);
+    const int under = kit::MakeImageFromPixels(backdrop, 640, 480);
+
+    struct Case {
+        double scale;
+        double angle;
+        bool mirror;
+        bool bilinear;
+        int x;
+        int y;
+    };
+    const double eighth = std::numbers::pi / 4;
+    const Case cases[] = {
+        {3.35, 0.0, false, true, 320, 240},       // rows mixed once per texel row
+        {2.2, 0.0, false, true, 630, 100},        // the same, cut by the frame's edge
+        {0.45, 0.0, true, true, 100, 80},         // unturned, sampled pixel by pixel
+        {2.0, eighth, false, true, 320, 240},     // rows along a diagonal
+        {1.0, 3 * eighth, true, true, 200, 300},  // along the other one
+        {0.3, 1.0, false, true, 50, 50},
+        {5.7, -0.4, false, true, 610, 20},  // cut by the frame's corner
+        {1.7, 2.0, true, true, 400, 470},
+        {7.3, 4.1, false, true, 320, 240},
+        {2.5, 0.6, false, false, 300, 200},  // nearest sampling
+        {2.0, 0.0, false, false, 300, 200},  // rows ending on a texel's edge
+        {1.3, -2.2, true, false, 5, 240},
+        {0.9, 0.02, false, false, 500, 100},
+    };
+    // 0 the widest blend (AVX-512 where present), 1 AVX2, 2 SSE2, 3 plain
+    // C++; the last walking the whole box is the reference.
+    auto draw = [&](int picture, const Case& c, int blend, bool shape) {
+        kit::UseShapeSpans(shape);
+        kit::UseWideBlend(blend <= 1);
+        kit::UseWidestBlend(blend == 0);
+        kit::UsePortableBlend(blend == 3);
+        SetDrawMode(c.bilinear ? DX_DRAWMODE_BILINEAR : DX_DRAWMODE_NEAREST);
+        DrawGraph(0, 0, under, FALSE);
+        DrawRotaGraph(c.x, c.y, c.scale, c.angle, picture, TRUE, c.mirror);
+        kit::UseShapeSpans(true);
+        kit::UseWideBlend(true);
+        kit::UseWidestBlend(true);
+        kit::UsePortableBlend(false);
+        const uint32_t* frame = kit::FramePixels();
+        return std::vector<uint32_t>(frame, frame + 640 * 480);
+    };
+    uint64_t walkedInBoxes = 0;
+    uint64_t walkedInShapes = 0;
+    for (bool line : {false, true}) {
+        const int picture = ShapePicture(line);
+        for (const Case& c : cases) {
+            uint64_t before = kit::MappedPixels();
+            const std::vector<uint32_t> reference = draw(picture, c, 3, false);
+            walkedInBoxes += kit::MappedPixels() - before;
+            for (int blend = 0; blend <= 3; ++blend) {
+                before = kit::MappedPixels();
+                const std::vector<uint32_t> drawn = draw(picture, c, blend, true);
+                if (blend == 3)
+                    walkedInShapes += kit::MappedPixels() - before;
+                EXPECT_TRUE(drawn == reference)
+                    << (line ? "line" : "crescent") << " scale " << c.scale << " angle " << c.angle
+                    << " blend " << blend;
+            }
+        }
+    }
+    // The rows were cut: the drawings above walked fewer pixels.
+    EXPECT_LT(walkedInShapes, walkedInBoxes * 9 / 10);
+}
+
+// Unturned pictures at half size or more mix their two texel rows once per
+// texel, over the columns the row's pixels read, which for a row cut by the
+// frame include the one beyond its last pixel. At twice the size every
+// position is exact, so a picture cut by the frame's edge is the whole one
+// moved by whole pixels.
+TEST_F(KitDraw, ScaledRowsCutByTheFrameAreTheWholeRowsMoved) {
+    SetDrawMode(DX_DRAWMODE_BILINEAR);
+    const int picture = ShapePicture(false);
+    auto draw = [&](int x, bool mirror) {
+        ClearDrawScreen();
+        DrawRotaGraph(x, 240, 2.0, 0.0, picture, TRUE, mirror);
+        const uint32_t* frame = kit::FramePixels();
+        return std::vector<uint32_t>(frame, frame + 640 * 480);
+    };
+    for (bool mirror : {false, true}) {
+        const std::vector<uint32_t> whole = draw(320, mirror);
+        for (int x : {4, 12, 628, 636}) {
+            const std::vector<uint32_t> cut = draw(x, mirror);
+            int differing = 0;
+            for (int py = 200; py < 280; ++py) {
+                for (int px = std::max(0, x - 320); px < std::min(640, x + 320); ++px)
+                    differing += cut[py * 640 + px] != whole[py * 640 + px - x + 320];
+            }
+            EXPECT_EQ(differing, 0) << "at " << x << (mirror ? ", mirrored" : "");
+        }
+    }
+}
+
 TEST_F(KitDraw, ExtendGraphStretchesToAnExclusiveCorner) {
     const int image =
         kit::MakeImageFromPixels({0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFFFFu}, 2, 2);
