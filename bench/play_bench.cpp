@@ -137,28 +137,26 @@ void PlayFrames(int core, int frames) {
     uint64_t noStarPixels = 0, starPixels = 0;
     {
         PlayField field(PlayMode::kEndless);
+        // The play frame's own drawing, `frames` times, the stars arranged
+        // anew every 25 frames: `starCount` of them, one in `pulledEvery`
+        // pulled.
+        auto timeFrames = [&field, frames](std::vector<double>& out, int pulledEvery,
+                                           int starCount) {
+            for (int i = 0; i < frames; ++i) {
+                if (i % 25 == 0)
+                    Arrange(field, pulledEvery, starCount);
+                ProcessMessage();
+                ClearDrawScreen();
+                const double t = CpuMicroseconds();
+                field.Frame();
+                out.push_back(CpuMicroseconds() - t);
+                ScreenFlip();
+            }
+        };
         uint64_t before = kit::MappedPixels();
-        for (int i = 0; i < frames; ++i) {
-            if (i % 25 == 0)
-                Arrange(field, 1, 0);
-            ProcessMessage();
-            ClearDrawScreen();
-            const double t = CpuMicroseconds();
-            field.Frame();
-            playNoStars.push_back(CpuMicroseconds() - t);
-            ScreenFlip();
-        }
+        timeFrames(playNoStars, 1, 0);
         noStarPixels = kit::MappedPixels() - before;
-        for (int i = 0; i < frames; ++i) {
-            if (i % 25 == 0)
-                Arrange(field, 5);
-            ProcessMessage();
-            ClearDrawScreen();
-            const double t = CpuMicroseconds();
-            field.Frame();
-            playFewPulled.push_back(CpuMicroseconds() - t);
-            ScreenFlip();
-        }
+        timeFrames(playFewPulled, 5, 100);
         before = kit::MappedPixels();
         for (int i = 0; i < frames; ++i) {
             if (i % 25 == 0)
@@ -179,28 +177,10 @@ void PlayFrames(int core, int frames) {
         // without AVX-512, and with the four-pixel (SSE2) one, for the gain of
         // the wider ones.
         kit::UseWidestBlend(false);
-        for (int i = 0; i < frames; ++i) {
-            if (i % 25 == 0)
-                Arrange(field, 1);
-            ProcessMessage();
-            ClearDrawScreen();
-            const double t = CpuMicroseconds();
-            field.Frame();
-            playEight.push_back(CpuMicroseconds() - t);
-            ScreenFlip();
-        }
+        timeFrames(playEight, 1, 100);
         kit::UseWidestBlend(true);
         kit::UseWideBlend(false);
-        for (int i = 0; i < frames; ++i) {
-            if (i % 25 == 0)
-                Arrange(field, 1);
-            ProcessMessage();
-            ClearDrawScreen();
-            const double t = CpuMicroseconds();
-            field.Frame();
-            playNarrow.push_back(CpuMicroseconds() - t);
-            ScreenFlip();
-        }
+        timeFrames(playNarrow, 1, 100);
         kit::UseWideBlend(true);
 
         // The pause menu opened over that frame and closed by a fresh Escape

@@ -17,12 +17,13 @@ struct WavFree {
 // Any other format, channel count or rate, through SDL's one-shot converter.
 // It takes the whole sound at once: the streaming one loses the end of a long
 // sound handed over in one piece.
-bool Convert(const SDL_AudioSpec& spec, const Uint8* pcm, Uint32 length, int rate,
+bool Convert(const SDL_AudioSpec& source, const Uint8* pcm, Uint32 length, int rate,
              std::vector<int16_t>& out) {
     SDL_AudioCVT cvt{};
-    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, 2, rate) < 0)
+    if (SDL_BuildAudioCVT(&cvt, source.format, source.channels, source.freq, AUDIO_S16SYS, 2,
+                          rate) < 0)
         return false;
-    const int frameBytes = SDL_AUDIO_BITSIZE(spec.format) / 8 * spec.channels;
+    const int frameBytes = SDL_AUDIO_BITSIZE(source.format) / 8 * source.channels;
     if (frameBytes <= 0)
         return false;
     const int64_t inBytes = length / static_cast<Uint32>(frameBytes) * frameBytes;
@@ -51,29 +52,29 @@ bool DecodeWav(const std::vector<uint8_t>& bytes, int rate, SoundData& out) {
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (rw == nullptr)
         return false;
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec source{};
     Uint8* raw = nullptr;
     Uint32 length = 0;
     // freesrc = 1: SDL closes the memory reader whether or not it succeeds.
-    if (SDL_LoadWAV_RW(rw, 1, &spec, &raw, &length) == nullptr)
+    if (SDL_LoadWAV_RW(rw, 1, &source, &raw, &length) == nullptr)
         return false;
     std::unique_ptr<Uint8, WavFree> wav(raw);
 
     // Converted once here, so that mixing is a plain multiply-add.
     const Uint8* pcm = wav.get();
-    if (spec.format == AUDIO_S16SYS && spec.freq == rate &&
-        (spec.channels == 1 || spec.channels == 2)) {
+    if (source.format == AUDIO_S16SYS && source.freq == rate &&
+        (source.channels == 1 || source.channels == 2)) {
         // The common case, and the long music: one copy, no converter.
         const auto* in = reinterpret_cast<const int16_t*>(pcm);
-        const size_t count = length / sizeof(int16_t) / spec.channels * spec.channels;
-        if (spec.channels == 2) {
+        const size_t count = length / sizeof(int16_t) / source.channels * source.channels;
+        if (source.channels == 2) {
             out.samples.assign(in, in + count);
         } else {
             out.samples.resize(count * 2);
             for (size_t i = 0; i < count; ++i)
                 out.samples[2 * i] = out.samples[2 * i + 1] = in[i];
         }
-    } else if (!Convert(spec, pcm, length, rate, out.samples)) {
+    } else if (!Convert(source, pcm, length, rate, out.samples)) {
         return false;
     }
     out.frames = static_cast<int64_t>(out.samples.size() / 2);

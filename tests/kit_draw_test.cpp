@@ -122,6 +122,15 @@ TEST(KitBlur, EdgesRepeatTheEdgePixel) {
     }
 }
 
+// The pixels of a frame-sized backdrop that changes from pixel to pixel, for
+// a blend to show against.
+std::vector<uint32_t> VaryingBackdrop() {
+    std::vector<uint32_t> backdrop(size_t(640) * 480);
+    for (size_t i = 0; i < backdrop.size(); ++i)
+        backdrop[i] = 0xFF000000u | uint32_t(i * 2654435761u >> 8);
+    return backdrop;
+}
+
 TEST_F(KitDraw, GraphFilterBlursTheImageInPlace) {
     const int screen = MakeScreen(640, 480, FALSE);
     ASSERT_GE(screen, 0);
@@ -361,10 +370,7 @@ TEST_F(KitDraw, ScaledAndTurnedPicturesMatchAPlainBilinearReference) {
         }
     }
     const int picture = kit::MakeImageFromPixels(argb, w, h);
-    // A backdrop that changes from pixel to pixel, so that the blend shows.
-    std::vector<uint32_t> backdrop(size_t(640) * 480);
-    for (size_t i = 0; i < backdrop.size(); ++i)
-        backdrop[i] = 0xFF000000u | uint32_t(i * 2654435761u >> 8);
+    const std::vector<uint32_t> backdrop = VaryingBackdrop();
     const int under = kit::MakeImageFromPixels(backdrop, 640, 480);
 
     struct Case {
@@ -443,9 +449,7 @@ int ShapePicture(bool line) {
 // octagon and compared, pixel for pixel, with the plain blend walking the
 // whole box.
 TEST_F(KitDraw, RowsCutToTheShapeDrawWhatTheWholeBoxDraws) {
-    std::vector<uint32_t> backdrop(size_t(640) * 480);
-    for (size_t i = 0; i < backdrop.size(); ++i)
-        backdrop[i] = 0xFF000000u | uint32_t(i * 2654435761u >> 8);
+    const std::vector<uint32_t> backdrop = VaryingBackdrop();
     const int under = kit::MakeImageFromPixels(backdrop, 640, 480);
 
     struct Case {
