@@ -381,19 +381,17 @@ int LoadSoundMem(const char* fileName, int bufferNum, int /*unionHandle*/) {
     // a worker, so that the frames drawn meanwhile (the title's first) do not
     // wait for megabytes of music. Only its head is read here: a file that is
     // no sound still gives no handle.
+    std::unique_ptr<archive::DataStream> stream = kit::OpenDataFile(fileName);
     bool background = false;
-    std::unique_ptr<archive::DataStream> stream;
-    if (fileName != nullptr && s.mode != kit::audio::Mode::Headless) {
-        stream = kit::OpenDataFile(fileName);
-        if (stream && stream->Size() >= kit::audio::kBackgroundBytes) {
-            std::vector<uint8_t> head(kit::audio::kWavHeadBytes);
-            head.resize(stream->Read(head.data(), head.size()));
-            background = kit::audio::LooksLikeWav(head);
-        }
+    if (stream && s.mode != kit::audio::Mode::Headless &&
+        stream->Size() >= kit::audio::kBackgroundBytes) {
+        std::vector<uint8_t> head(kit::audio::kWavHeadBytes);
+        head.resize(stream->Read(head.data(), head.size()));
+        background = kit::audio::LooksLikeWav(head);
     }
     std::shared_ptr<const kit::audio::SoundData> data;
     std::vector<uint8_t> bytes;
-    if (!background && fileName != nullptr && kit::ReadDataFile(fileName, bytes)) {
+    if (stream && !background && stream->ReadAll(bytes)) {
         // The sound is shared with earlier loads of the same bytes at the same
         // rate; each handle still plays it with its own buffers and volume.
         kit::DecodedCache& cache = kit::DecodedCache::Instance();
