@@ -98,7 +98,8 @@ int Reduce(double x, double& r, double& rr) {
 // atan(t) for 0 <= t <= 1: t = i/8 + a rest whose own atan, by its series,
 // needs only eight terms.
 double AtanUnit(double t) {
-    const int i = static_cast<int>(t * 8 + 0.5);
+    // The nearest eighth, so that |u| <= 1/16.
+    const int i = (static_cast<int>(t * 16) + 1) / 2;
     const double c = i * 0.125;
     const double u = (t - c) / (1.0 + t * c);
     const double z = u * u;
@@ -159,13 +160,11 @@ double Atan2(double y, double x) {
     if (ay == 0) {
         // On the x axis: ±0 to the right (x = +0 included), ±π to the left.
         angle = std::signbit(x) ? kPiHi : 0.0;
-    } else if (ax == 0) {
-        angle = kPiOver2Hi;
     } else if (std::isinf(ax) && std::isinf(ay)) {
         angle = x > 0 ? kPiOver4 : kThreePiOver4;
     } else if (std::isinf(ax)) {
         angle = x > 0 ? 0.0 : kPiHi;
-    } else if (std::isinf(ay)) {
+    } else if (ax == 0 || std::isinf(ay)) {
         angle = kPiOver2Hi;
     } else {
         // Fold the angle into 0 to π/4, then unfold it.
