@@ -112,17 +112,9 @@ double AtanUnit(double t) {
     return kAtanHi[i] + (kAtanLo[i] + (u + u * z * tail));
 }
 
-}  // namespace
-
-double Sin(double x) {
-    if (!std::isfinite(x))
-        return x - x;  // NaN
-    // sin x = x to the last bit; this keeps the sign of zero too.
-    if (std::fabs(x) < 0x1p-26)
-        return x;
-    double r = 0;
-    double rr = 0;
-    switch (Reduce(x, r, rr)) {
+// sin of k π/2 + r + rr, quadrant by quadrant; cos is the same a quadrant on.
+double OfQuadrant(int quadrant, double r, double rr) {
+    switch (quadrant & 3) {
         case 0:
             return SinKernel(r, rr);
         case 1:
@@ -134,21 +126,27 @@ double Sin(double x) {
     }
 }
 
+}  // namespace
+
+double Sin(double x) {
+    if (!std::isfinite(x))
+        return x - x;  // NaN
+    // sin x = x to the last bit; this keeps the sign of zero too.
+    if (std::fabs(x) < 0x1p-26)
+        return x;
+    double r = 0;
+    double rr = 0;
+    const int quadrant = Reduce(x, r, rr);
+    return OfQuadrant(quadrant, r, rr);
+}
+
 double Cos(double x) {
     if (!std::isfinite(x))
         return x - x;
     double r = 0;
     double rr = 0;
-    switch (Reduce(x, r, rr)) {
-        case 0:
-            return CosKernel(r, rr);
-        case 1:
-            return -SinKernel(r, rr);
-        case 2:
-            return -CosKernel(r, rr);
-        default:
-            return SinKernel(r, rr);
-    }
+    const int quadrant = Reduce(x, r, rr);
+    return OfQuadrant(quadrant + 1, r, rr);
 }
 
 double Atan2(double y, double x) {
