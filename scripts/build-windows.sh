@@ -98,6 +98,34 @@ build_cmake_library SDL2_ttf "${src[libsdl2-ttf]}" \
   -DSDL2TTF_VENDORED=OFF -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_HARFBUZZ=OFF \
   -DCMAKE_PREFIX_PATH="$prefix"
 
+# GoogleTest for the unit tests, from the source Debian installs with it.
+if [[ ! -f $prefix/.built-googletest ]]; then
+  build_cmake_library googletest /usr/src/googletest -DBUILD_GMOCK=ON -DINSTALL_GTEST=ON
+fi
+
+# SDL_image's and SDL_ttf's CMake builds leave out their pkg-config files on
+# Windows; the game's build finds every library through one.
+write_pc() {
+  local name=$1 version=$2 requires=$3 private=$4
+  [[ -f $prefix/lib/pkgconfig/$name.pc ]] && return 0
+  cat >"$prefix/lib/pkgconfig/$name.pc" <<PC
+prefix=$prefix
+libdir=\${prefix}/lib
+includedir=\${prefix}/include
+
+Name: $name
+Description: $name for Windows
+Version: $version
+Requires: $requires
+Requires.private: $private
+Libs: -L\${libdir} -l$name
+Cflags: -I\${includedir}/SDL2
+PC
+}
+upstream_version() { basename "$1" | sed -E 's/^[^-]+(-[a-z]+)*-([0-9.]+).*/\2/'; }
+write_pc SDL2_image "$(upstream_version "${src[libsdl2-image]}")" sdl2 ""
+write_pc SDL2_ttf "$(upstream_version "${src[libsdl2-ttf]}")" sdl2 freetype2
+
 if [[ ! -f $prefix/.built-pixman ]]; then
   step "Library pixman"
   rm -rf "$work/pixman"
@@ -115,6 +143,19 @@ if [[ ! -f $prefix/.built-pixman ]]; then
   step_done
 fi
 
+# The licences of everything built into the executables, shipped with them.
+licenses=$prefix/licenses
+mkdir -p "$licenses"
+cp "${src[libsdl2]}/LICENSE.txt" "$licenses/SDL2.txt"
+cp "${src[libsdl2-image]}/LICENSE.txt" "$licenses/SDL2_image.txt"
+cp "${src[libsdl2-ttf]}/LICENSE.txt" "$licenses/SDL2_ttf.txt"
+cp "${src[freetype]}/docs/FTL.TXT" "$licenses/FreeType.txt"
+cp "${src[pixman]}/COPYING" "$licenses/pixman.txt"
+# The C++ runtime, libgcc (the GCC runtime library exception) and the
+# mingw-w64 runtime with winpthreads, linked statically.
+cp /usr/share/doc/gcc-mingw-w64-base/copyright "$licenses/GCC-runtime.txt"
+cp /usr/share/doc/mingw-w64-common/copyright "$licenses/mingw-w64-runtime.txt"
+
 # The native build makes the data (the asset generator, the packer), as it
 # does for Linux; the Windows build ships that data unchanged.
 step "Native build (the data)"
@@ -124,7 +165,7 @@ cmake --build "$out/native" -j "$jobs" >>"$out/native.log"
 step_done
 
 step "Game, tools and tests for Windows"
-cmake -S "$root" -B "$out/game" "${cross_cmake[@]}" -DNIGHTGLAZE_WERROR=ON \
+cmake -S "$root" -B "$out/game" "${cross_cmake[@]}" -DNIGHTGLAZE_WERROR=ON -DNIGHTGLAZE_BENCH=OFF \
   -DCMAKE_INSTALL_PREFIX=/ -DNIGHTGLAZE_HOST_BUILD="$out/native" >"$out/game.log"
 if ! cmake --build "$out/game" -j "$jobs" >>"$out/game.log" 2>&1; then
   grep -E -A3 "error|Error" "$out/game.log" | head -40
