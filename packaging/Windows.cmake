@@ -15,6 +15,8 @@ if(EXISTS ${NIGHTGLAZE_WINDOWS_PREFIX}/licenses)
   install(DIRECTORY ${NIGHTGLAZE_WINDOWS_PREFIX}/licenses/ DESTINATION licenses)
 endif()
 
+# Packing builds only what it ships, not every target.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME Nightglaze)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})

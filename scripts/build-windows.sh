@@ -164,10 +164,12 @@ cmake -S "$root" -B "$out/native" -G Ninja -DNIGHTGLAZE_TESTS=OFF -DNIGHTGLAZE_B
 cmake --build "$out/native" -j "$jobs" >>"$out/native.log"
 step_done
 
-step "Game, tools and tests for Windows"
+# The packer and the unit tests do not build for Windows yet: the game alone.
+step "Game for Windows"
 cmake -S "$root" -B "$out/game" "${cross_cmake[@]}" -DNIGHTGLAZE_WERROR=ON -DNIGHTGLAZE_BENCH=OFF \
+  -DNIGHTGLAZE_TESTS=OFF \
   -DCMAKE_INSTALL_PREFIX=/ -DNIGHTGLAZE_HOST_BUILD="$out/native" >"$out/game.log"
-if ! cmake --build "$out/game" -j "$jobs" >>"$out/game.log" 2>&1; then
+if ! cmake --build "$out/game" -j "$jobs" --target nightglaze >>"$out/game.log" 2>&1; then
   grep -E -A3 "error|Error" "$out/game.log" | head -40
   echo "the Windows build failed; see build-windows/game.log"
   exit 1
@@ -176,7 +178,8 @@ step_done
 
 if ((packages)); then
   step "Packages"
-  (cd "$out/game" && cpack -G "ZIP;NSIS" >"$out/packages.log")
+  (cd "$out/game" && cpack -G ZIP >"$out/packages.log")
+  cmake --build "$out/game" --target windows_installer >>"$out/packages.log"
   ls -l "$out"/game/Nightglaze-*-win64*
   step_done
 fi
