@@ -24,11 +24,12 @@ step_done() {
 }
 
 # The cross compiler with std::thread, windres, Wine for the tests, NSIS for
-# the installer, and what the native half of the build needs.
+# the installer, unzip and a small window manager for trying the packages
+# under Wine, and what the native half of the build needs.
 step "Debian packages"
 "$root/scripts/deps.sh" test
 needed=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-        wine wine64 nsis dpkg-dev zip)
+        wine wine64 nsis dpkg-dev unzip twm)
 missing=()
 for package in "${needed[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
