@@ -94,6 +94,12 @@ stage eval 'cmake --build build-tsan -j"$jobs" --target nightglaze_audio_tests &
   TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" build-tsan/tests/nightglaze_audio_tests'
 stage_done "ThreadSanitizer"
 
+# The same game for 64-bit Windows, cross-built from Debian's sources, and
+# its zip and installer tried under Wine.
+echo "== Windows build under Wine"
+stage eval 'scripts/build-windows.sh && tests/windows/run.sh build-windows'
+stage_done "Windows build under Wine"
+
 if [[ "$fuzz_seconds" != 0 && -x fuzz/run.sh ]]; then
   echo "== fuzzing, ${fuzz_seconds} s a target"
   stage fuzz/run.sh "$fuzz_seconds"

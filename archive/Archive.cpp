@@ -4,6 +4,7 @@
 
 #include "archive/ArchiveName.h"
 #include "archive/Compression.h"
+#include "platform/FileOpen.h"
 
 namespace archive {
 
@@ -38,7 +39,7 @@ void SplitComponents(std::string_view path, std::vector<std::string>& out) {
 
 std::shared_ptr<Archive> Archive::Open(const std::string& path, const ArchiveKey& key,
                                        std::string* why) {
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+    std::unique_ptr<std::FILE, FileCloser> file(OpenFileUtf8(path, "rb"));
     if (!file) {
         Fail(why, "cannot be opened");
         return nullptr;

@@ -102,8 +102,9 @@ bool ArchiveLayer::Resolve(const char* path, Resolved& resolved) {
     const std::string extension = extension_.empty() ? "DXA" : extension_;
     // Each folder along the path, never the file itself, may be an archive:
     // the folder "data" is the archive "data.dat" in the folder above it.
-    std::string dir = "/";
-    for (size_t k = 0; k + 1 < components.size(); ++k) {
+    size_t first = 0;
+    std::string dir = RootOf(components, first);
+    for (size_t k = first; k + 1 < components.size(); ++k) {
         std::string candidate;
         if (FindCaseless(dir, components[k] + "." + extension, candidate) &&
             KindOf(candidate) == PathKind::File) {

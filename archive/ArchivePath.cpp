@@ -9,6 +9,35 @@ namespace archive {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// Paths are UTF-8 inside the game; the file system's own form (UTF-16 on
+// Windows) is reached through these two.
+fs::path FromUtf8(const std::string& text) {
+    return fs::path(std::u8string(text.begin(), text.end()));
+}
+
+std::string ToUtf8(const fs::path& path) {
+    const std::u8string text = path.generic_u8string();
+    return std::string(text.begin(), text.end());
+}
+
+// A drive such as "C:" leads a Windows path; elsewhere no name is one.
+bool IsDrive(const std::string& part) {
+    return part.size() == 2 && part[1] == ':' && FromUtf8(part + "/").has_root_name();
+}
+
+}  // namespace
+
+std::string RootOf(const std::vector<std::string>& components, size_t& first) {
+    if (!components.empty() && IsDrive(components[0])) {
+        first = 1;
+        return components[0] + "/";
+    }
+    first = 0;
+    return "/";
+}
+
 bool AbsoluteComponents(const char* path, std::vector<std::string>& components) {
     components.clear();
     if (path == nullptr || *path == '\0')
@@ -19,12 +48,12 @@ bool AbsoluteComponents(const char* path, std::vector<std::string>& components) 
             c = '/';
     }
     std::string full;
-    if (text[0] != '/') {
+    if (text[0] != '/' && !FromUtf8(text).is_absolute()) {
         std::error_code error;
         const fs::path cwd = fs::current_path(error);
         if (error)
             return false;
-        full = cwd.string() + "/";
+        full = ToUtf8(cwd) + "/";
     }
     full += text;
     size_t start = 0;
@@ -36,7 +65,8 @@ bool AbsoluteComponents(const char* path, std::vector<std::string>& components) 
         if (part.empty() || part == ".")
             continue;
         if (part == "..") {
-            if (!components.empty())
+            // Never above the root, nor above a drive.
+            if (!components.empty() && !(components.size() == 1 && IsDrive(components[0])))
                 components.pop_back();
             continue;
         }
@@ -47,7 +77,7 @@ bool AbsoluteComponents(const char* path, std::vector<std::string>& components) 
 
 PathKind KindOf(const std::string& path) {
     std::error_code error;
-    const fs::file_status status = fs::status(path, error);
+    const fs::file_status status = fs::status(FromUtf8(path), error);
     if (error || status.type() == fs::file_type::not_found)
         return PathKind::Missing;
     if (status.type() == fs::file_type::regular)
@@ -58,21 +88,21 @@ PathKind KindOf(const std::string& path) {
 }
 
 bool FindCaseless(const std::string& dir, const std::string& name, std::string& actual) {
-    const std::string base = dir == "/" ? dir : dir + "/";
+    const std::string base = !dir.empty() && dir.back() == '/' ? dir : dir + "/";
     if (KindOf(base + name) != PathKind::Missing) {
         actual = base + name;
         return true;
     }
     const std::string wanted = UpperAscii(name);
     std::error_code error;
-    fs::directory_iterator it(dir, error);
+    fs::directory_iterator it(FromUtf8(dir), error);
     if (error)
         return false;
     std::string best;
     // Stepping with an error code: a folder that changes underfoot ends the
     // scan instead of throwing.
     for (; !error && it != fs::directory_iterator(); it.increment(error)) {
-        const std::string candidate = it->path().filename().string();
+        const std::string candidate = ToUtf8(it->path().filename());
         // Of several spellings, the first in byte order, so that the choice
         // does not depend on the order the folder lists them in.
         if (UpperAscii(candidate) == wanted && (best.empty() || candidate < best)) {

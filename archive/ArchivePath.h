@@ -3,6 +3,7 @@
 // apart.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -10,8 +11,13 @@ namespace archive {
 
 // The folders and name of `path` from the root down: relative paths start
 // at the working directory, "\" and "/" both separate, "." and ".." are
-// resolved. False when the working directory is unknown or nothing remains.
+// resolved. Paths are UTF-8; on Windows the first component is the drive. False when the working
+// directory is unknown or nothing remains.
 bool AbsoluteComponents(const char* path, std::vector<std::string>& components);
+
+// The folder the components start from ("/", or a drive's root such as
+// "C:/"), and in `first` the index of the first component below it.
+std::string RootOf(const std::vector<std::string>& components, size_t& first);
 
 // Finds `name` in the folder `dir` regardless of case, preferring the exact
 // spelling. `actual` receives dir joined with the name as it is on disk.

@@ -4,6 +4,8 @@
 #include <atomic>
 #include <cstring>
 
+#include "platform/FileOpen.h"
+
 namespace archive {
 
 namespace {
@@ -64,7 +66,7 @@ bool DataStream::OpenArchived(std::shared_ptr<const Archive> archive, const File
 }
 
 bool DataStream::OpenPlain(const std::string& path) {
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+    std::unique_ptr<std::FILE, FileCloser> file(OpenFileUtf8(path, "rb"));
     if (!file || std::fseek(file.get(), 0, SEEK_END) != 0)
         return false;
     const long end = std::ftell(file.get());

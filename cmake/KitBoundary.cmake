@@ -58,3 +58,25 @@ if(NIGHTGLAZE_TESTS)
       PASS_REGULAR_EXPRESSION "included by platform/ only")
   endforeach()
 endif()
+
+# What differs between systems lives in platform/'s folders of their own,
+# chosen by the build: no other folder asks which system it is built for
+# (tools/ may, since some tools run only on the build machine). A platform
+# macro anywhere else stops the configure.
+set(platform_macro_pattern "(_WIN32|_WIN64|__linux__|__EMSCRIPTEN__|__APPLE__|__unix__|__MINGW32__|__MINGW64__|_MSC_VER)")
+set(platform_macro_files)
+foreach(folder app core input ui audio settings play sky tips archive tests bench fuzz)
+  file(GLOB_RECURSE folder_files CONFIGURE_DEPENDS
+       ${CMAKE_SOURCE_DIR}/${folder}/*.cpp ${CMAKE_SOURCE_DIR}/${folder}/*.h)
+  list(APPEND platform_macro_files ${folder_files})
+endforeach()
+foreach(file ${platform_macro_files})
+  file(STRINGS ${file} hits REGEX "${platform_macro_pattern}")
+  if(hits)
+    list(GET hits 0 hit)
+    string(STRIP "${hit}" hit)
+    file(RELATIVE_PATH name ${CMAKE_SOURCE_DIR} ${file})
+    message(FATAL_ERROR "${name}: \"${hit}\": platform macros belong in platform/ "
+                        "(a file of platform/posix/, platform/windows/ or platform/web/)")
+  endif()
+endforeach()

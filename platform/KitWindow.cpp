@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/GraphicsDevice.h"
 #include "platform/KeyMap.h"
 #include "platform/Kit.h"
 
@@ -35,18 +36,6 @@ int MouseBit(int button) {
         default:
             return 0;
     }
-}
-
-// Whether the machine has a graphics device that OpenGL could drive: a DRM
-// node, or the proprietary driver's own.
-bool HasGraphicsDevice() {
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
-        const std::string name = entry.path().filename().string();
-        if (name.rfind("card", 0) == 0 || name.rfind("renderD", 0) == 0)
-            return true;
-    }
-    return std::filesystem::exists("/dev/nvidia0", error);
 }
 
 }  // namespace

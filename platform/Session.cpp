@@ -13,6 +13,7 @@
 #include "platform/KitState.h"
 #include "platform/KitTrace.h"
 #include "platform/KitWindow.h"
+#include "platform/StartupReport.h"
 #include "platform/TextRenderer.h"
 
 namespace {
@@ -82,8 +83,7 @@ int DxLib_Init() {
                                                s.frame.data(), s.frameWidth * 4));
     if (!s.headless) {
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
-            std::fprintf(stderr, "nightglaze: no display to open a window on: %s\n",
-                         SDL_GetError());
+            ReportStartupFailure(std::string("no display to open a window on: ") + SDL_GetError());
             s.ReleaseSession();
             return -1;
         }
@@ -95,7 +95,7 @@ int DxLib_Init() {
         const bool invisible = driver != nullptr && (std::strcmp(driver, "offscreen") == 0 ||
                                                      std::strcmp(driver, "dummy") == 0);
         if (invisible && SDL_getenv("SDL_VIDEODRIVER") == nullptr) {
-            std::fprintf(stderr, "nightglaze: no display to open a window on\n");
+            ReportStartupFailure("no display to open a window on");
             SDL_Quit();
             s.sdlStarted = false;
             s.ReleaseSession();
@@ -113,7 +113,7 @@ int DxLib_Init() {
         s.window =
             kit::KitWindow::Open(s.title, s.frameWidth, s.frameHeight, s.windowed, icon.get());
         if (!s.window) {
-            std::fprintf(stderr, "nightglaze: the window cannot be opened: %s\n", SDL_GetError());
+            ReportStartupFailure(std::string("the window cannot be opened: ") + SDL_GetError());
             IMG_Quit();
             SDL_Quit();
             s.sdlStarted = false;

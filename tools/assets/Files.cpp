@@ -48,8 +48,7 @@ uint8_t Paeth(int a, int b, int c) {
 
 }  // namespace
 
-bool WritePng(const std::string& path, const std::vector<uint8_t>& rgba, int width, int height,
-              int level) {
+std::vector<uint8_t> PngBytes(const std::vector<uint8_t>& rgba, int width, int height, int level) {
     // Every row uses the Paeth filter: good on soft gradients, and one fixed
     // choice keeps the output independent of any heuristic.
     const size_t stride = size_t(width) * 4;
@@ -69,7 +68,7 @@ bool WritePng(const std::string& path, const std::vector<uint8_t>& rgba, int wid
     uLongf packedSize = compressBound(uLong(raw.size()));
     std::vector<uint8_t> packed(packedSize);
     if (compress2(packed.data(), &packedSize, raw.data(), uLong(raw.size()), level) != Z_OK) {
-        return false;
+        return {};
     }
     packed.resize(packedSize);
 
@@ -81,6 +80,40 @@ bool WritePng(const std::string& path, const std::vector<uint8_t>& rgba, int wid
     PutChunk(out, "IHDR", header);
     PutChunk(out, "IDAT", packed);
     PutChunk(out, "IEND", {});
+    return out;
+}
+
+bool WritePng(const std::string& path, const std::vector<uint8_t>& rgba, int width, int height,
+              int level) {
+    const std::vector<uint8_t> png = PngBytes(rgba, width, height, level);
+    return !png.empty() && WriteAll(path, png);
+}
+
+bool WriteIco(const std::string& path, const std::vector<IcoImage>& images) {
+    // The directory (6 bytes, then 16 per image), then each image as a PNG,
+    // which Windows reads at every size.
+    std::vector<std::vector<uint8_t>> pngs;
+    for (const IcoImage& image : images) {
+        pngs.push_back(PngBytes(image.rgba, image.size, image.size, 9));
+        if (pngs.back().empty() || image.size < 1 || image.size > 256)
+            return false;
+    }
+    std::vector<uint8_t> out;
+    Put16Le(out, 0);
+    Put16Le(out, 1);
+    Put16Le(out, uint16_t(images.size()));
+    uint32_t offset = uint32_t(6 + 16 * images.size());
+    for (size_t i = 0; i < images.size(); ++i) {
+        const uint8_t side = uint8_t(images[i].size == 256 ? 0 : images[i].size);
+        out.insert(out.end(), {side, side, 0, 0});
+        Put16Le(out, 1);   // colour planes
+        Put16Le(out, 32);  // bits per pixel
+        Put32Le(out, uint32_t(pngs[i].size()));
+        Put32Le(out, offset);
+        offset += uint32_t(pngs[i].size());
+    }
+    for (const std::vector<uint8_t>& png : pngs)
+        out.insert(out.end(), png.begin(), png.end());
     return WriteAll(path, out);
 }
 

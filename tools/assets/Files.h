@@ -12,6 +12,12 @@ namespace assets {
 // (1 fastest to 9 smallest).
 bool WritePng(const std::string& path, const std::vector<uint8_t>& rgba, int width, int height,
               int level = 6);
+// A Windows icon of square RGBA images (sides 1 to 256), each stored as PNG.
+struct IcoImage {
+    int size = 0;
+    std::vector<uint8_t> rgba;
+};
+bool WriteIco(const std::string& path, const std::vector<IcoImage>& images);
 // 8-bit BMP with a palette of 256 greys; `values` rows top-down.
 bool WriteGreyBmp(const std::string& path, const std::vector<uint8_t>& values, int width,
                   int height);

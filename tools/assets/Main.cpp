@@ -4,7 +4,8 @@
 // must already hold the game's font (the button labels are drawn with it),
 // and a contact sheet of the pictures for review. With ICON_DIR, also the
 // window icon for desktops, as ICON_DIR/hicolor/SIZExSIZE/apps/nightglaze.png
-// at the sizes desktops ask for and ICON_DIR/hicolor/scalable/apps/nightglaze.svg.
+// at the sizes desktops ask for and ICON_DIR/hicolor/scalable/apps/nightglaze.svg,
+// and ICON_DIR/nightglaze.ico for the Windows executable.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -84,6 +85,13 @@ int main(int argc, char** argv) {
             std::error_code error;
             std::filesystem::create_directories(folder, error);
             ok = Write(folder, {"nightglaze.png", WindowIcon(size)}) && ok;
+        }
+        std::vector<IcoImage> icoImages;
+        for (int size : {16, 20, 24, 32, 40, 48, 64, 96, 128, 256})
+            icoImages.push_back({size, WindowIcon(size).ToRgba8()});
+        if (!WriteIco(std::string(argv[3]) + "/nightglaze.ico", icoImages)) {
+            std::fprintf(stderr, "cannot write %s/nightglaze.ico\n", argv[3]);
+            ok = false;
         }
         std::error_code error;
         std::filesystem::create_directories(hicolor + "scalable/apps", error);

@@ -1,0 +1,115 @@
+#!/usr/bin/env bash
+# The Windows game as a player starts it, under Wine in Xvfb: unpacked into a
+# folder whose path holds Japanese characters, the title menu is in the
+# window's pixels, a click opens the configuration screen, three clicks raise
+# the music volume, Escape twice leaves, the exit code is 0, and
+# "savedata.txt" beside the executable holds "bgm 131".
+#
+# Usage: game_under_wine.sh GAME_FOLDER WORK_FOLDER
+# GAME_FOLDER holds nightglaze.exe, data.dat and data/ (an unpacked zip).
+set -euo pipefail
+
+game=$1
+work=$2
+shots=$work/shots
+rm -rf "$work/run" "$shots"
+mkdir -p "$work/run" "$shots"
+folder="$work/run/ナイト グレーズ"
+cp -r "$game" "$folder"
+rm -f "$folder/savedata.txt"
+
+export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+export SDL_AUDIODRIVER=dummy
+# Only the software renderer's window can be read back by a screenshot under
+# Xvfb (Direct3D's reads back black).
+export SDL_RENDER_DRIVER=software
+if [[ ! -d $WINEPREFIX ]]; then
+  wineboot -i >/dev/null 2>&1
+fi
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+display=:$((70 + RANDOM % 100))
+Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+game_pid=
+cleanup() {
+  [[ -n $game_pid ]] && kill "$game_pid" 2>/dev/null
+  [[ -n ${wm:-} ]] && kill "$wm" 2>/dev/null
+  kill "$xvfb" 2>/dev/null
+  wineserver -k 2>/dev/null || true
+}
+trap cleanup EXIT
+export DISPLAY=$display
+sleep 1
+# Keys reach a Wine window only with a window manager running.
+twm >/dev/null 2>&1 &
+wm=$!
+
+(cd "$folder" && exec wine nightglaze.exe >"$work/game-output.txt" 2>&1) &
+game_pid=$!
+
+wait_until() {
+  local seconds=$1
+  shift
+  local end=$((SECONDS + seconds))
+  while ((SECONDS < end)); do
+    "$@" && return 0
+    sleep 0.3
+  done
+  return 1
+}
+find_window() { wid=$(xdotool search --name '^Nightglaze$' 2>/dev/null | head -n1) && [[ -n $wid ]]; }
+wait_until 60 find_window || fail "no window named Nightglaze"
+
+# Light pixels of a button's label in the rectangle x y w h of the window,
+# in thousandths.
+light_share() {
+  import -window "$wid" -crop "$3x$4+$1+$2" +repage -depth 8 rgb:- 2>/dev/null |
+    od -An -v -tu1 -w3 |
+    awk '{ hi = $1; if ($2 > hi) hi = $2; if ($3 > hi) hi = $3
+           lo = $1; if ($2 < lo) lo = $2; if ($3 < lo) lo = $3
+           if ($3 - $1 > 30) blue++ }
+         END { print NR ? int(1000 * blue / NR) : 0 }'
+}
+# The title's four buttons are navy at x 32..182: the configuration one at y 340.
+title_shown() { (($(light_share 40 345 130 30) > 300)); }
+wait_until 30 title_shown || fail "the title menu did not show"
+import -window "$wid" "$shots/title.png"
+
+click() {
+  xdotool mousemove --window "$wid" "$1" "$2"
+  sleep 0.15
+  xdotool mousedown 1
+  sleep 0.15
+  xdotool mouseup 1
+  sleep 0.3
+}
+press_escape() {
+  xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid" 2>/dev/null || true
+  xdotool keydown Escape
+  sleep 0.15
+  xdotool keyup Escape
+  sleep 0.5
+}
+
+click 100 360
+sleep 1.5
+import -window "$wid" "$shots/config.png"
+for _ in 1 2 3; do
+  click 366 106
+done
+import -window "$wid" "$shots/config-raised.png"
+press_escape
+sleep 1
+press_escape
+status=0
+wait_until 30 bash -c "! kill -0 $game_pid 2>/dev/null" || fail "the game did not end"
+wait "$game_pid" || status=$?
+game_pid=
+((status == 0)) || fail "exit code $status"
+grep -qx "bgm 131" "$folder/savedata.txt" || fail "savedata.txt holds: $(cat "$folder/savedata.txt" 2>&1)"
+echo "PASS: title, configuration, bgm 131 saved beside the executable"
