@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "app/ScreenConfig.h"
+#include "i18n/Catalogue.h"
 #include "platform/Kit.h"
 #include "play/BlackHoleSet.h"
 #include "play/Sight.h"
@@ -113,7 +114,7 @@ bool RecordTracker::CheckStraightLine() {
     const double turn = a1 - a2;
     if (!(-kLineTolerance < turn && turn < kLineTolerance))
         return false;
-    Queue("ちょくせん");
+    Queue(Tr("ちょくせん"));
     return true;
 }
 
@@ -130,6 +131,6 @@ bool RecordTracker::CheckEqualSides() {
         if (std::fabs(sides[i] - sides[j]) > kSideTolerance)
             return false;
     }
-    Queue("しゅうちゅう");
+    Queue(Tr("しゅうちゅう"));
     return true;
 }
