@@ -30,16 +30,16 @@ bool Has(const std::vector<std::string>& names, const std::string& name) {
 
 std::string ChooseLanguage(const std::vector<std::string>& preferred,
                            const std::vector<std::string>& available) {
-    const std::string fallback = Has(available, "en") ? "en" : kSourceLanguage;
+    std::string fallback = Has(available, "en") ? "en" : kSourceLanguage;
     for (const std::string& locale : preferred) {
         if (IsCLocale(locale))
             return fallback;
-        const std::string name = Bare(locale);
+        std::string name = Bare(locale);
         if (name.empty())
             continue;
         if (Has(available, name))
             return name;
-        const std::string language = name.substr(0, name.find('_'));
+        std::string language = name.substr(0, name.find('_'));
         if (Has(available, language))
             return language;
     }

@@ -53,7 +53,8 @@ int main(int argc, char** argv) {
         if (language == i18n::kSourceLanguage)
             continue;
         i18n::Catalogue::Instance().Use(language);
-        const std::string folder = dir + "/" + language;
+        std::string folder = dir;
+        folder.append("/").append(language);
         std::error_code error;
         std::filesystem::create_directories(folder, error);
         for (Picture& p : MenuButtons(labels)) {
