@@ -114,23 +114,30 @@ TEST(Catalogue, EveryMessageIsTranslatedInEveryLanguage) {
     for (const std::string& language : languages) {
         LanguageScope scope(language);
         ASSERT_TRUE(scope.ok) << language;
+        const i18n::CatalogueLanguage* table = i18n::Catalogue::Instance().table;
         for (const auto& [message, file] : messages) {
             const char* text = Tr(message.c_str());
             ASSERT_NE(text, nullptr);
             EXPECT_STRNE(text, "") << language << ": " << message;
-            // Japanese is the texts themselves; any other language has its
-            // own word for every one of them (the numbers' formats aside,
-            // which a language may keep).
             if (language == i18n::kSourceLanguage) {
+                // The game's own texts, handed back as they are.
                 EXPECT_EQ(text, message.c_str()) << message;
-            } else if (std::any_of(message.begin(), message.end(),
-                                   [](char c) { return c & 0x80; })) {
-                EXPECT_NE(std::string(text), message)
-                    << language << " has no translation of \"" << message << "\" (" << file << ")";
+                continue;
+            }
+            // Every other language has an entry for each of them, and its
+            // own words wherever the Japanese has words (a plain "score" or
+            // "%d" may stay as it is).
+            ASSERT_NE(table, nullptr);
+            const bool listed =
+                std::any_of(table->entries, table->entries + table->count,
+                            [&](const i18n::CatalogueEntry& e) { return message == e.source; });
+            EXPECT_TRUE(listed) << language << " has no translation of \"" << message << "\" ("
+                                << file << ")";
+            if (std::any_of(message.begin(), message.end(), [](char c) { return c & 0x80; })) {
+                EXPECT_NE(std::string(text), message) << language << ": " << message;
             }
         }
         // And nothing in the catalogue that the game no longer says.
-        const i18n::CatalogueLanguage* table = i18n::Catalogue::Instance().table;
         for (int i = 0; table != nullptr && i < table->count; ++i) {
             EXPECT_TRUE(messages.count(table->entries[i].source))
                 << language << ": \"" << table->entries[i].source << "\" is not used";
