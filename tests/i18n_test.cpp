@@ -115,7 +115,10 @@ TEST(Catalogue, EveryMessageIsTranslatedInEveryLanguage) {
         LanguageScope scope(language);
         ASSERT_TRUE(scope.ok) << language;
         const i18n::CatalogueLanguage* table = i18n::Catalogue::Instance().table;
-        for (const auto& [message, file] : messages) {
+        for (const auto& entry : messages) {
+            // Named, not bound: lambdas below capture it.
+            const std::string& message = entry.first;
+            const std::string& file = entry.second;
             const char* text = Tr(message.c_str());
             ASSERT_NE(text, nullptr);
             EXPECT_STRNE(text, "") << language << ": " << message;
