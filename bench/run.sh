@@ -19,12 +19,14 @@ frames=${FRAMES:-1000}
 starts=${STARTS:-7}
 pacingSeconds=${PACING_SECONDS:-20}
 
-# The real window needs a display: a private Xvfb for the whole run.
+# The real window needs a display: a private Xvfb for the whole run, which
+# does not reset when its last client leaves (the game is started again and
+# again; one that connects during a reset would be refused).
 if [[ -z "${NIGHTGLAZE_BENCH_INSIDE:-}" ]]; then
     cmake --build "$build" -j2 --target nightglaze game_archive play_bench session_bench \
         kit_bench archive_bench audio_bench i18n_bench nightglaze_present_probe >&2
     export NIGHTGLAZE_BENCH_INSIDE=1
-    exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$build"
+    exec xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "$0" "$build"
 fi
 
 game=$build/game

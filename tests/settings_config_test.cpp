@@ -412,7 +412,10 @@ TEST_F(ConfigTest, FromTheMenuTheBackdropTurns) {
     EXPECT_EQ(backdrop.trails.size(), 6u);
 }
 
-TEST_F(ConfigTest, AThousandVisitsLeaveNothingBehind) {
+// Every visit takes and lets go of its own handles, so a leak shows after a
+// couple of visits; 200 of them keep the run short under the sanitizers on a
+// loaded machine.
+TEST_F(ConfigTest, ManyVisitsLeaveNothingBehind) {
     kit::EnableTrace(false);
     // Every visit sees Escape up in its first frame and down in its second.
     int calls = 0;
@@ -424,10 +427,11 @@ TEST_F(ConfigTest, AThousandVisitsLeaveNothingBehind) {
     ConfigScene(false, backdrop);
     const int images = kit::LiveImageCount();
     const int sounds = kit::LiveSoundCount();
-    for (int visit = 0; visit < 1000; ++visit)
+    constexpr int visits = 200;
+    for (int visit = 0; visit < visits; ++visit)
         ConfigScene(visit % 2 == 0, backdrop);
     kit::SetFrameHook(nullptr);
-    EXPECT_EQ(calls, 2002);
+    EXPECT_EQ(calls, 2 * (visits + 1));
     EXPECT_EQ(kit::LiveImageCount(), images);
     EXPECT_EQ(kit::LiveSoundCount(), sounds);
 }

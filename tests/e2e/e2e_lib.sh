@@ -119,9 +119,13 @@ e2e_game_folder() {
 
 # Starts a private X server with a screen of $1 (WxH, 1024x768 by default)
 # and points DISPLAY at it. One server at a time: e2e_stop_xvfb ends it.
+# -noreset: by default an X server resets itself whenever its last client
+# leaves (an xdotool poll, a killed game), and a client that connects
+# during the reset is refused; a game refused so falls back to SDL's
+# offscreen driver and ends with "no display to open a window on".
 e2e_start_xvfb() {
     : >"$work/display"
-    Xvfb -displayfd 3 -screen 0 "${1:-1024x768}x24" -nolisten tcp 3>"$work/display" \
+    Xvfb -displayfd 3 -screen 0 "${1:-1024x768}x24" -nolisten tcp -noreset 3>"$work/display" \
         2>"$work/xvfb.log" &
     xvfb_pid=$!
     wait_until 10 e2e_display_ready || fail "the X server did not start"
@@ -134,10 +138,8 @@ e2e_display_ready() { [ -s "$work/display" ]; }
 # SDL_AUDIODRIVER=...; a leading "as-user" runs it as an unprivileged user)
 # and waits for its window. What runs there is e2e_executable: the folder's
 # own copy of the game unless a script names another program (the installed
-# launcher, for one). With e2e_start_tries above 1, a game that ends before
-# its window opens is started again, with a note saying so.
+# launcher, for one).
 e2e_executable=./nightglaze
-e2e_start_tries=1
 # The locale the game is started under, which chooses its language: the
 # game's own Japanese unless a script says otherwise.
 e2e_locale=ja_JP.UTF-8
@@ -149,23 +151,17 @@ e2e_start_game() {
         prefix=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
         shift
     fi
-    local try status
-    for ((try = 1; try <= e2e_start_tries; ++try)); do
-        (cd "$folder" && exec env SDL_AUDIODRIVER=dummy LC_ALL="$e2e_locale" LANGUAGE= "$@" \
-            "${prefix[@]}" "$e2e_executable") \
-            >"$work/game.log" 2>&1 &
-        game_pid=$!
-        wid=""
-        e2e_game_ended=0
-        wait_until 30 e2e_find_window || fail "no window titled Nightglaze"
-        [ "$e2e_game_ended" = 0 ] && return 0
-        wait "$game_pid"
-        status=$?
-        game_pid=""
-        if ((try < e2e_start_tries)); then
-            echo "note: the game ended (exit code $status) before its window opened; started again"
-        fi
-    done
+    (cd "$folder" && exec env SDL_AUDIODRIVER=dummy LC_ALL="$e2e_locale" LANGUAGE= "$@" \
+        "${prefix[@]}" "$e2e_executable") \
+        >"$work/game.log" 2>&1 &
+    game_pid=$!
+    wid=""
+    e2e_game_ended=0
+    wait_until 30 e2e_find_window || fail "no window titled Nightglaze"
+    [ "$e2e_game_ended" = 0 ] && return 0
+    wait "$game_pid"
+    local status=$?
+    game_pid=""
     fail "the game ended (exit code $status) before its window opened"
 }
 # Holds once the game's window is found (in wid) or the game has ended (then

@@ -20,13 +20,50 @@ e2e_require_tools
 settings=$'bgm 77\nse 9\ntips off\n'
 e2e_start_xvfb
 
-# Whether an unprivileged user can be made to fail on file permissions.
+# The rows that run as an unprivileged user (so that file permissions can
+# make the game fail) cannot enter the build's folders when a folder above
+# the checkout is private, as a clone in root's home or in a folder made by
+# mktemp is. They get a folder of their own under the system's temporary
+# folder: their game folders, a font configuration with copies of the fonts
+# it names, and a home, temporary and runtime folders owned by that user.
 as_user=""
-if [ "$(id -u)" = 0 ]; then
-    if command -v setpriv >/dev/null && id nobody >/dev/null 2>&1; then
-        as_user=as-user
+as_user_why="root, and no unprivileged user to run as"
+user_root=""
+user_env=()
+run_as_user() { setpriv --reuid=nobody --regid=nogroup --clear-groups "$@"; }
+prepare_user_root() {
+    command -v setpriv >/dev/null && id nobody >/dev/null 2>&1 || return 1
+    as_user_why="no folder under the system's temporary folder that nobody can enter"
+    user_root=$(mktemp -d /tmp/nightglaze-e2e.XXXXXX) || return 1
+    chmod 755 "$user_root"
+    mkdir -p "$user_root/fonts" "$user_root/home" "$user_root/tmp" "$user_root/run" \
+        "$user_root/fontcache"
+    local dir
+    if [ -n "${FONTCONFIG_FILE:-}" ]; then
+        as_user_why="the fonts named by $FONTCONFIG_FILE could not be copied"
+        for dir in $(sed -n 's:.*<dir>\(.*\)</dir>.*:\1:p' "$FONTCONFIG_FILE"); do
+            cp -rL "$dir/." "$user_root/fonts/" || return 1
+        done
     fi
+    printf '%s\n' '<?xml version="1.0"?>' \
+        '<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">' '<fontconfig>' \
+        "  <dir>$user_root/fonts</dir>" "  <cachedir>$user_root/fontcache</cachedir>" \
+        '</fontconfig>' >"$user_root/fonts.conf"
+    chmod -R a+rX "$user_root"
+    chown nobody:nogroup "$user_root/home" "$user_root/tmp" "$user_root/run" \
+        "$user_root/fontcache"
+    chmod 700 "$user_root/run"
+    user_env=(FONTCONFIG_FILE="$user_root/fonts.conf" HOME="$user_root/home"
+        XDG_CONFIG_HOME="$user_root/home/.config" XDG_DATA_HOME="$user_root/home/.local/share"
+        XDG_CACHE_HOME="$user_root/home/.cache" XDG_RUNTIME_DIR="$user_root/run"
+        TMPDIR="$user_root/tmp")
+    as_user_why="nobody cannot read $user_root/fonts.conf"
+    run_as_user test -r "$user_root/fonts.conf" || return 1
+}
+if [ "$(id -u)" = 0 ]; then
+    prepare_user_root && as_user=as-user
 fi
+trap 'rm -rf "$user_root"; e2e_cleanup' EXIT
 
 # --- The rows: name | how the folder is broken | driven by sight or blind ---
 # Each break_* function gets the game folder as $1 (a copy of data/ and
@@ -127,6 +164,7 @@ count=0
 while IFS='|' read -r row breaker how runs_as extra_env; do
     [ -n "$row" ] || continue
     folder="$work/row$count"
+    [ "$runs_as" = user ] && [ -n "$as_user" ] && folder="$user_root/row$count"
     count=$((count + 1))
     e2e_game_folder "$folder" "$game_dir" copy
     printf '%s' "$settings" >"$folder/savedata.txt"
@@ -136,12 +174,11 @@ while IFS='|' read -r row breaker how runs_as extra_env; do
     if [ "$runs_as" = user ]; then
         if [ "$(id -u)" = 0 ]; then
             if [ -z "$as_user" ]; then
-                echo "skipped row: $row (root, and no unprivileged user to run as)"
+                echo "skipped row: $row ($as_user_why)"
                 continue
             fi
-            user_arg=(as-user)
+            user_arg=(as-user "${user_env[@]}")
             chmod -R a+rwX "$folder"
-            chmod a+x "$work"
         fi
     fi
     "$breaker" "$folder" "$expect"
@@ -176,10 +213,6 @@ old='se 9 bgm 77 tips off'
 new=$'bgm 77\nse 9\ntips off\n'
 folder="$work/kill"
 e2e_game_folder "$folder" "$game_dir"
-# Now and then, right after an instance was killed, a new one cannot open
-# its window under Xvfb and ends with -1; what is tested here is the file,
-# so such a start is tried again.
-e2e_start_tries=3
 for round in $(seq 1 8); do
     printf '%s' "$old" >"$folder/savedata.txt"
     e2e_start_game "$folder"
