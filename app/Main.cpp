@@ -6,6 +6,8 @@
 #include "app/FontResource.h"
 #include "app/ScreenConfig.h"
 #include "app/TitleMenu.h"
+#include "i18n/Catalogue.h"
+#include "i18n/Language.h"
 #include "platform/Kit.h"
 #include "play/ClockScene.h"
 #include "play/GameScene.h"
@@ -28,6 +30,8 @@ int main() {
     SetOutApplicationLogValidFlag(FALSE);
     if (DxLib_Init() < 0)
         return -1;
+    // The texts follow the languages the player's system prefers.
+    i18n::Catalogue::Instance().Use(i18n::SystemLanguage());
 
     SetDXArchiveExtension("dat");
     SetDXArchiveKeyString(NIGHTGLAZE_ARCHIVE_KEY);

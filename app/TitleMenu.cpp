@@ -5,6 +5,7 @@
 #include "app/Transition.h"
 #include "audio/Music.h"
 #include "audio/Sound.h"
+#include "i18n/Catalogue.h"
 #include "input/Key.h"
 #include "input/Mouse.h"
 #include "platform/Kit.h"
@@ -44,10 +45,15 @@ int TitleMenu(Backdrop& backdrop) {
 
     const int x = ScreenConfig::Instance().Width() / 20;
     const int top = ScreenConfig::Instance().Height() / 3;
-    Button game(kEntries[0].normalFile, kEntries[0].hoverFile, x, top + kEntries[0].offset);
-    Button clock(kEntries[1].normalFile, kEntries[1].hoverFile, x, top + kEntries[1].offset);
-    Button config(kEntries[2].normalFile, kEntries[2].hoverFile, x, top + kEntries[2].offset);
-    Button exit(kEntries[3].normalFile, kEntries[3].hoverFile, x, top + kEntries[3].offset);
+    // The labels are part of the pictures, one set per language.
+    auto make = [&](const MenuEntry& e) {
+        return Button(LabelPicture(e.normalFile).c_str(), LabelPicture(e.hoverFile).c_str(), x,
+                      top + e.offset);
+    };
+    Button game = make(kEntries[0]);
+    Button clock = make(kEntries[1]);
+    Button config = make(kEntries[2]);
+    Button exit = make(kEntries[3]);
     Button* buttons[kEntryCount] = {&game, &clock, &config, &exit};
 
     Music& music = TitleMusic();

@@ -9,7 +9,7 @@
 # the plain files, its frame pacing and memory over 20 s on the title menu
 # (the game under Xvfb, with dummy audio, its presents read by a
 # benchmark-only interposer), a long headless session's memory
-# (session_bench), and the kit, archive and audio micro-benchmarks.
+# (session_bench), and the kit, archive, audio and text micro-benchmarks.
 # FRAMES (play_bench frames per figure, default 1000), STARTS (start-up runs
 # per data layout, default 7) and PACING_SECONDS (default 20) shorten a run.
 set -euo pipefail
@@ -24,7 +24,7 @@ pacingSeconds=${PACING_SECONDS:-20}
 # again; one that connects during a reset would be refused).
 if [[ -z "${NIGHTGLAZE_BENCH_INSIDE:-}" ]]; then
     cmake --build "$build" -j2 --target nightglaze game_archive play_bench session_bench \
-        kit_bench archive_bench audio_bench nightglaze_present_probe >&2
+        kit_bench archive_bench audio_bench i18n_bench nightglaze_present_probe >&2
     export NIGHTGLAZE_BENCH_INSIDE=1
     exec xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "$0" "$build"
 fi
@@ -80,7 +80,7 @@ note "memory: headless session"
 "$build/bench/session_bench" 300 | tee -a "$results" >&2
 
 note "micro-benchmarks"
-for bench in kit_bench archive_bench audio_bench; do
+for bench in kit_bench archive_bench audio_bench i18n_bench; do
     (cd "$game" && "$build/bench/$bench" --benchmark_min_time=0.05 --benchmark_format=csv \
         2>/dev/null | sed -n 's/^"\([^"]*\)",[0-9]*,[0-9.e+]*,\([0-9.e+]*\),\([a-z]*\).*/MICRO '"$bench"' \1 \2 \3/p') >>"$results"
 done

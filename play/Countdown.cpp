@@ -3,6 +3,7 @@
 #include "app/ScreenConfig.h"
 #include "audio/Sound.h"
 #include "core/FrameTimer.h"
+#include "i18n/Catalogue.h"
 #include "platform/Kit.h"
 #include "ui/BlurredSnapshot.h"
 
@@ -19,11 +20,11 @@ bool Countdown() {
     const BlurredSnapshot background;
     FrameTimer stageTimer(kStageFrames);
     int stage = 0;
-    const char* const texts[kStages] = {"じゅんび??", "3", "2", "1", "はじめ!!"};
+    const char* const texts[kStages] = {Tr("じゅんび??"), "3", "2", "1", Tr("はじめ!!")};
     int widths[kStages];
     for (int i = 0; i < kStages; ++i)
         widths[i] = GetDrawFormatStringWidth("%s", texts[i]);
-    // The last tone starts as "はじめ!!" comes up, long before the countdown
+    // The last tone starts as the last text comes up, long before the countdown
     // returns, so the tones can go with it.
     Sound tones[kStages - 1] = {Sound("data\\countDownC4.wav"), Sound("data\\countDownE4.wav"),
                                 Sound("data\\countDownG4.wav"), Sound("data\\countDownC5.wav")};

@@ -1,5 +1,6 @@
 #include "play/GameClock.h"
 
+#include "i18n/Catalogue.h"
 #include "platform/Kit.h"
 
 GameClock::GameClock(int limitSeconds) : start(GetNowCount()), limit(limitSeconds) {}
@@ -26,12 +27,12 @@ void GameClock::Draw() {
     const int seconds = left - minutes * 60;
 
     const unsigned white = GetColor(255, 255, 255);
-    DrawFormatString(20, 20, white, "time");
-    DrawFormatString(60, 40, white, "%d：%02d", minutes, seconds);
+    DrawFormatString(20, 20, white, Tr("time"));
+    DrawFormatString(60, 40, white, Tr("%d：%02d"), minutes, seconds);
     if (left < kWarningSeconds && blink) {
         const unsigned yellow = GetColor(255, 255, 0);
-        DrawFormatString(20, 20, yellow, "time");
-        DrawFormatString(60, 40, yellow, "%d：%02d", minutes, seconds);
+        DrawFormatString(20, 20, yellow, Tr("time"));
+        DrawFormatString(60, 40, yellow, Tr("%d：%02d"), minutes, seconds);
     }
 
     if (blinkTimer.IsDue())

@@ -4,15 +4,12 @@
 
 #include "app/ScreenConfig.h"
 #include "audio/Sound.h"
+#include "i18n/Catalogue.h"
 #include "input/Key.h"
 #include "input/Mouse.h"
 #include "platform/Kit.h"
 #include "play/PauseMenu.h"
 #include "play/ScoreBoard.h"
-
-namespace {
-constexpr const char* kTitle = "おしまい!!";
-}
 
 OverlayAnswer GameOverScreen(const ScoreBoard& scoreBoard) {
     Mouse& mouse = Mouse::Instance();
@@ -24,7 +21,8 @@ OverlayAnswer GameOverScreen(const ScoreBoard& scoreBoard) {
     Sound finSound("data\\fin.wav");
     finSound.Play();
     // Measured once with the font in use, so the title stays centred.
-    const int halfWidth = GetDrawStringWidth(kTitle, static_cast<int>(std::strlen(kTitle))) / 2;
+    const char* title = Tr("おしまい!!");
+    const int halfWidth = GetDrawStringWidth(title, static_cast<int>(std::strlen(title))) / 2;
     const unsigned white = GetColor(255, 255, 255);
 
     while (ProcessMessage() == 0) {
@@ -34,9 +32,9 @@ OverlayAnswer GameOverScreen(const ScoreBoard& scoreBoard) {
             return OverlayAnswer::kExit;
         if (choice == OverlayChoice::kGoOn)
             return OverlayAnswer::kPlayAgain;
-        DrawString(w / 2 - halfWidth, third - 60, kTitle, white, 0);
-        DrawFormatString(w / 2 - 70, third - 40, white, "score -> %d", scoreBoard.Total());
-        DrawFormatString(w / 2 - 70, third - 20, white, "  num -> %d", scoreBoard.Swallowed());
+        DrawString(w / 2 - halfWidth, third - 60, title, white, 0);
+        DrawFormatString(w / 2 - 70, third - 40, white, Tr("score -> %d"), scoreBoard.Total());
+        DrawFormatString(w / 2 - 70, third - 20, white, Tr("  num -> %d"), scoreBoard.Swallowed());
         if (key.IsPressed(KEY_INPUT_ESCAPE))
             break;
         ScreenFlip();

@@ -3,6 +3,7 @@
 #include "app/Backdrop.h"
 #include "app/ScreenConfig.h"
 #include "app/Transition.h"
+#include "i18n/Catalogue.h"
 #include "input/Key.h"
 #include "input/Mouse.h"
 #include "platform/Kit.h"
@@ -20,9 +21,12 @@ int Third() {
 }  // namespace
 
 PlayOverlay::PlayOverlay()
-    : goOnButton("data\\game0.png", "data\\game1.png", Unit() * 6, Third() + 60),
-      configButton("data\\config0.png", "data\\config1.png", Unit() * 12, Third() + 60),
-      exitButton("data\\exit0.png", "data\\exit1.png", Unit(), Third() + 240) {}
+    : goOnButton(LabelPicture("data\\game0.png").c_str(), LabelPicture("data\\game1.png").c_str(),
+                 Unit() * 6, Third() + 60),
+      configButton(LabelPicture("data\\config0.png").c_str(),
+                   LabelPicture("data\\config1.png").c_str(), Unit() * 12, Third() + 60),
+      exitButton(LabelPicture("data\\exit0.png").c_str(), LabelPicture("data\\exit1.png").c_str(),
+                 Unit(), Third() + 240) {}
 
 OverlayChoice PlayOverlay::Update(Mouse& mouse) {
     ClearDrawScreen();

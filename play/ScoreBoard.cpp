@@ -1,6 +1,7 @@
 #include "play/ScoreBoard.h"
 
 #include "app/ScreenConfig.h"
+#include "i18n/Catalogue.h"
 #include "platform/Kit.h"
 
 void ScoreBoard::Reset() {
@@ -20,6 +21,6 @@ void ScoreBoard::AddWave(const std::array<int, 5>& counts) {
 void ScoreBoard::Draw() const {
     const int x = ScreenConfig::Instance().Width() - 120;
     const unsigned white = GetColor(255, 255, 255);
-    DrawFormatString(x, 20, white, "score");
+    DrawFormatString(x, 20, white, Tr("score"));
     DrawFormatString(x, 40, white, "%10d", total);
 }

@@ -12,7 +12,7 @@ test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev liblz4-dev
   xvfb xauth xdotool x11-apps x11-utils libgl1-mesa-dri imagemagick clang libclang-rt-14-dev
   clang-format clang-tidy
-  lintian desktop-file-utils appstream
+  lintian desktop-file-utils appstream gettext
 )
 
 packages=("${play_packages[@]}")

@@ -10,6 +10,7 @@
 #include "audio/Music.h"
 #include "audio/Sound.h"
 #include "core/FrameTimer.h"
+#include "i18n/Catalogue.h"
 #include "input/Key.h"
 #include "input/Mouse.h"
 #include "platform/Kit.h"
@@ -91,21 +92,25 @@ int ConfigScene(bool fromGame, Backdrop& backdrop) {
     const int effectY = y0 + 120;
     const int tipsY = y0 + 240;
 
-    Button exitButton("data\\exit0.png", "data\\exit1.png", w / 20, h / 3 + 240);
+    Button exitButton(LabelPicture("data\\exit0.png").c_str(),
+                      LabelPicture("data\\exit1.png").c_str(), w / 20, h / 3 + 240);
 
     Button musicMinus("data\\small0.png", "data\\small1.png", x0 - 61, musicY);
-    Button musicLabel("data\\bgm0.png", "data\\bgm1.png", x0, musicY);
+    Button musicLabel(LabelPicture("data\\bgm0.png").c_str(),
+                      LabelPicture("data\\bgm1.png").c_str(), x0, musicY);
     Button musicPlus("data\\big0.png", "data\\big1.png", x0 + 61, musicY);
     Music musicSample("data\\hoshi01.wav");
     int bgmVolume = GetMusicVolume();
 
     Button effectMinus("data\\small0.png", "data\\small1.png", x0 - 61, effectY);
-    Button effectLabel("data\\se0.png", "data\\se1.png", x0, effectY);
+    Button effectLabel(LabelPicture("data\\se0.png").c_str(), LabelPicture("data\\se1.png").c_str(),
+                       x0, effectY);
     Button effectPlus("data\\big0.png", "data\\big1.png", x0 + 61, effectY);
     Sound effectSample("data\\無題.wav");
     int seVolume = GetEffectVolume();
 
-    Button tipsBox("data\\check0.png", "data\\check1.png", x0, tipsY);
+    Button tipsBox(LabelPicture("data\\check0.png").c_str(),
+                   LabelPicture("data\\check1.png").c_str(), x0, tipsY);
     Image tick("data\\check4.png", x0, tipsY);
     bool tipsOn = store.GetString("tips") == "on";
 
@@ -147,7 +152,8 @@ int ConfigScene(bool fromGame, Backdrop& backdrop) {
         SetEffectVolume(seVolume);
 
         if (tipsBox.Update(mouse)) {
-            DrawFormatString(textX, tipsY - 20, white, "Tips：%s", tipsOn ? "on" : "off");
+            DrawFormatString(textX, tipsY - 20, white, Tr("Tips：%s"),
+                             tipsOn ? Tr("on") : Tr("off"));
             if (tipsBox.IsClicked(mouse))
                 tipsOn = !tipsOn;
         }

@@ -4,6 +4,7 @@
 
 #include "app/ScreenConfig.h"
 #include "core/RuleMath.h"
+#include "i18n/Catalogue.h"
 #include "platform/Kit.h"
 #include "play/BlackHoleSet.h"
 #include "play/Sight.h"
@@ -114,7 +115,7 @@ bool RecordTracker::CheckStraightLine() {
     const double turn = a1 - a2;
     if (!(-kLineTolerance < turn && turn < kLineTolerance))
         return false;
-    Queue("ちょくせん");
+    Queue(Tr("ちょくせん"));
     return true;
 }
 
@@ -131,6 +132,6 @@ bool RecordTracker::CheckEqualSides() {
         if (std::fabs(sides[i] - sides[j]) > kSideTolerance)
             return false;
     }
-    Queue("しゅうちゅう");
+    Queue(Tr("しゅうちゅう"));
     return true;
 }

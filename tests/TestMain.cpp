@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "i18n/Catalogue.h"
+
 extern char** environ;
 
 namespace {
@@ -135,6 +137,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     UseOwnEnvironment(folder.root);
+    // The game's own texts: the recorded games and the text tests are
+    // Japanese, whatever the locale; tests of other languages switch and
+    // switch back.
+    i18n::Catalogue::Instance().Use(i18n::kSourceLanguage);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

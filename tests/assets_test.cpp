@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "i18n/Catalogue.h"
 #include "platform/Headless.h"
 #include "platform/Kit.h"
 #include "tests/TestSupport.h"
@@ -497,8 +498,9 @@ std::set<std::string> GameTexts() {
     return texts;
 }
 
-// The lines of tools/assets/texts.txt, the texts the font is made for;
-// lines starting with '#' are comments.
+// The texts the font is made for: the lines of tools/assets/texts.txt
+// (lines starting with '#' are comments), and the game's own texts and
+// their translations in every catalogue.
 std::vector<std::string> FontTexts() {
     std::vector<std::string> texts;
     std::ifstream in(std::filesystem::path(NIGHTGLAZE_SOURCE_DIR) / "tools/assets/texts.txt");
@@ -506,6 +508,13 @@ std::vector<std::string> FontTexts() {
     while (std::getline(in, line)) {
         if (!line.empty() && line[0] != '#')
             texts.push_back(line);
+    }
+    const i18n::CatalogueLanguage* languages = i18n::CompiledLanguages();
+    for (int l = 0; l < i18n::CompiledLanguageCount(); ++l) {
+        for (int i = 0; i < languages[l].count; ++i) {
+            texts.emplace_back(languages[l].entries[i].source);
+            texts.emplace_back(languages[l].entries[i].text);
+        }
     }
     return texts;
 }
@@ -536,13 +545,16 @@ TEST(AssetFont, FaceAndCoverage) {
         at = end + 1;
     }
 
-    // The font is cut down to the texts listed for it; every text of the
-    // sources must be among them, and every listed text must be covered.
+    // The font is cut down to the texts listed for it and the catalogues';
+    // every text of the sources must be among them, and every one of them
+    // must be covered.
     std::vector<std::string> texts = FontTexts();
     ASSERT_FALSE(texts.empty()) << "no texts in tools/assets/texts.txt";
     const std::set<std::string> listed(texts.begin(), texts.end());
-    for (const std::string& text : GameTexts())
-        EXPECT_TRUE(listed.count(text)) << "\"" << text << "\" is not in tools/assets/texts.txt";
+    for (const std::string& text : GameTexts()) {
+        EXPECT_TRUE(listed.count(text))
+            << "\"" << text << "\" is in neither a catalogue nor tools/assets/texts.txt";
+    }
     std::string ascii;
     for (char c = 0x20; c < 0x7F; ++c)
         ascii += c;

@@ -1,6 +1,7 @@
 #include "tips/TipsTicker.h"
 
 #include "app/ScreenConfig.h"
+#include "i18n/Catalogue.h"
 #include "platform/Kit.h"
 #include "settings/SaveData.h"
 
@@ -34,21 +35,24 @@ bool TipItem::IsGone() const {
 TipsTicker::TipsTicker()
     : strip("data\\tipsyoko.png", 0, ScreenConfig::Instance().Height() - kStripAboveBottom),
       tipTexts{
-          // The greeting comes only first, at the start of every game.
-          "こんばんは。ここには\"ちっぷす\"が流れます。不要な時はオプションから消してください。",
-          "いい夜ですね。",
-          "星空はきれいですね。",
-          "そろそろお休みになりませんか？",
-          "るるるるる～。",
-          "星は近づいてきます。ぶつかられたらおしまいです。",
-          "右クリックをおしっぱなすと遠くを狙えます。",
-          "ぴよぴよ。",
-          "左クリックで\"ぶらっくほーる\"を配置できます。いっぱい配置すると吸います。",
-          "照準が青くなるとなにかしらの星が吸いこめます。",
-          "線がちかちかしたら流れ星が降ってきます。つかまえるといいことがあります。",
-          "ぴよ？",
-          "ゲームは一日1時間!!",
-          "一定の条件を満たすと\"れこーど\"が表示されます。",
+          // The greeting comes only first, at the start of every game. Kept
+          // whole on its line, as the translators see it.
+          // clang-format off
+          Tr("こんばんは。ここには\"ちっぷす\"が流れます。不要な時はオプションから消してください。"),
+          // clang-format on
+          Tr("いい夜ですね。"),
+          Tr("星空はきれいですね。"),
+          Tr("そろそろお休みになりませんか？"),
+          Tr("るるるるる～。"),
+          Tr("星は近づいてきます。ぶつかられたらおしまいです。"),
+          Tr("右クリックをおしっぱなすと遠くを狙えます。"),
+          Tr("ぴよぴよ。"),
+          Tr("左クリックで\"ぶらっくほーる\"を配置できます。いっぱい配置すると吸います。"),
+          Tr("照準が青くなるとなにかしらの星が吸いこめます。"),
+          Tr("線がちかちかしたら流れ星が降ってきます。つかまえるといいことがあります。"),
+          Tr("ぴよ？"),
+          Tr("ゲームは一日1時間!!"),
+          Tr("一定の条件を満たすと\"れこーど\"が表示されます。"),
       } {
     items.emplace_back(tipTexts[0]);
 }

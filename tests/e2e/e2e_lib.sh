@@ -140,6 +140,9 @@ e2e_display_ready() { [ -s "$work/display" ]; }
 # own copy of the game unless a script names another program (the installed
 # launcher, for one).
 e2e_executable=./nightglaze
+# The locale the game is started under, which chooses its language: the
+# game's own Japanese unless a script says otherwise.
+e2e_locale=ja_JP.UTF-8
 e2e_start_game() {
     local folder=$1
     shift
@@ -148,7 +151,8 @@ e2e_start_game() {
         prefix=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
         shift
     fi
-    (cd "$folder" && exec env SDL_AUDIODRIVER=dummy "$@" "${prefix[@]}" "$e2e_executable") \
+    (cd "$folder" && exec env SDL_AUDIODRIVER=dummy LC_ALL="$e2e_locale" LANGUAGE= "$@" \
+        "${prefix[@]}" "$e2e_executable") \
         >"$work/game.log" 2>&1 &
     game_pid=$!
     wid=""

@@ -56,8 +56,10 @@ Canvas WindowIcon(int size = 64);
 // The same icon as a scalable picture (SVG text).
 std::string WindowIconSvg();
 
-// Menus; the labels are drawn with the game's own font.
+// Menus. The buttons with words, in the catalogue's language in use (the
+// labels are drawn with the game's own font); and those without.
 std::vector<Picture> MenuButtons(Labels& labels);
+std::vector<Picture> PlainButtons();
 
 // Masks.
 GreyMask DissolveMask(int width, int height);

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <utility>
 
+#include "i18n/Catalogue.h"
 #include "tools/assets/Art.h"
 #include "tools/assets/Labels.h"
 
@@ -186,37 +187,61 @@ Canvas Tick() {
 
 }  // namespace
 
+namespace {
+
+// A label at `size`, or, in a translation, smaller when its words would not
+// fit in `room` pixels across. The game's own labels keep their size.
+TextInk FitLabel(Labels& labels, const char* text, int size, int room) {
+    TextInk ink = labels.Draw(text, size);
+    if (i18n::Catalogue::Instance().Language() == i18n::kSourceLanguage)
+        return ink;
+    for (int smaller = size - 1; ink.width > room && smaller >= 10; --smaller)
+        ink = labels.Draw(text, smaller);
+    return ink;
+}
+
+}  // namespace
+
 std::vector<Picture> MenuButtons(Labels& labels) {
     std::vector<Picture> out;
     const int big = 24;  // the buttons' labels, half as large again as the game's texts
+    // Between the icon and the rim of a large button, and within the rim of
+    // a label button: the room a label has across.
+    const int bigRoom = 104, smallRoom = 46, tipsRoom = 100;
     struct Big {
         const char* name;
         Distance icon;
         const char* text;
     };
     const Big bigs[] = {
-        {"game", StarIcon(29, 24), "あそぶ"},
-        {"clock", ClockIcon(29, 24), "タイム"},
-        {"config", GearIcon(29, 24), "せってい"},
-        {"exit", MoonIcon(29, 24), "おわる"},
+        {"game", StarIcon(29, 24), Tr("あそぶ")},
+        {"clock", ClockIcon(29, 24), Tr("タイム")},
+        {"config", GearIcon(29, 24), Tr("せってい")},
+        {"exit", MoonIcon(29, 24), Tr("おわる")},
     };
     for (const Big& b : bigs) {
-        const TextInk ink = labels.Draw(b.text, big);
+        const TextInk ink = FitLabel(labels, b.text, big, bigRoom);
         out.push_back({std::string(b.name) + "0.png", BigButton(b.icon, ink, NormalLook())});
         out.push_back({std::string(b.name) + "1.png", BigButton(b.icon, ink, LitLook())});
     }
-    const TextInk music = labels.Draw("音楽"), effects = labels.Draw("効果音");
+    const TextInk music = FitLabel(labels, Tr("音楽"), 16, smallRoom),
+                  effects = FitLabel(labels, Tr("効果音"), 16, smallRoom);
     out.push_back({"bgm0.png", LabelButton(NoteIcon(28, 19), music, NormalLook())});
     out.push_back({"bgm1.png", LabelButton(NoteIcon(28, 19), music, LitLook())});
     out.push_back({"se0.png", LabelButton(ChimeIcon(28, 17), effects, NormalLook())});
     out.push_back({"se1.png", LabelButton(ChimeIcon(28, 17), effects, LitLook())});
+    const TextInk tips = FitLabel(labels, Tr("ちっぷす"), big, tipsRoom);
+    out.push_back({"check0.png", CheckBox(tips, NormalLook())});
+    out.push_back({"check1.png", CheckBox(tips, LitLook())});
+    return out;
+}
+
+std::vector<Picture> PlainButtons() {
+    std::vector<Picture> out;
     out.push_back({"small0.png", RoundButton(false, NormalLook())});
     out.push_back({"small1.png", RoundButton(false, LitLook())});
     out.push_back({"big0.png", RoundButton(true, NormalLook())});
     out.push_back({"big1.png", RoundButton(true, LitLook())});
-    const TextInk tips = labels.Draw("ちっぷす", big);
-    out.push_back({"check0.png", CheckBox(tips, NormalLook())});
-    out.push_back({"check1.png", CheckBox(tips, LitLook())});
     out.push_back({"check4.png", Tick()});
     return out;
 }

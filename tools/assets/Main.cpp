@@ -1,7 +1,9 @@
 // nightglaze-assets DATA_DIR CONTACT_SHEET.png [ICON_DIR]
 //
 // Makes every picture, mask and sound of the game into DATA_DIR, which
-// must already hold the game's font (the button labels are drawn with it),
+// must already hold the game's font (the button labels are drawn with it;
+// the pictures with words once more for each translation, into a folder of
+// the language's name such as DATA_DIR/en),
 // and a contact sheet of the pictures for review. With ICON_DIR, also the
 // window icon for desktops, as ICON_DIR/hicolor/SIZExSIZE/apps/nightglaze.png
 // at the sizes desktops ask for and ICON_DIR/hicolor/scalable/apps/nightglaze.svg,
@@ -9,8 +11,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "i18n/Catalogue.h"
 #include "tools/assets/Art.h"
 #include "tools/assets/ContactSheet.h"
 #include "tools/assets/Files.h"
@@ -45,6 +49,24 @@ int main(int argc, char** argv) {
     }
 
     std::vector<Picture> pictures = MenuButtons(labels);
+    std::vector<Picture> translated;
+    for (const std::string& language : i18n::Languages()) {
+        if (language == i18n::kSourceLanguage)
+            continue;
+        i18n::Catalogue::Instance().Use(language);
+        std::string folder = dir;
+        folder.append("/").append(language);
+        std::error_code error;
+        std::filesystem::create_directories(folder, error);
+        for (Picture& p : MenuButtons(labels)) {
+            ok = Write(folder, p) && ok;
+            p.file = language + "/" + p.file;
+            translated.push_back(std::move(p));
+        }
+    }
+    i18n::Catalogue::Instance().Use(i18n::kSourceLanguage);
+    for (Picture& p : PlainButtons())
+        pictures.push_back(std::move(p));
     pictures.push_back({"u2.png", NightSky(640, 480)});
     pictures.push_back({"star.png", StarSprite()});
     pictures.push_back({"blackhole.png", BlackHole(true)});
@@ -62,6 +84,7 @@ int main(int argc, char** argv) {
 
     const GreyMask masks[] = {DissolveMask(640, 480), PlaqueWipe(160, 36)};
     std::vector<Picture> reviewed = pictures;
+    reviewed.insert(reviewed.end(), translated.begin(), translated.end());
     for (const GreyMask& m : masks) {
         if (!WriteGreyBmp(dir + "/" + m.file, m.values, m.width, m.height)) {
             std::fprintf(stderr, "cannot write %s/%s\n", dir.c_str(), m.file.c_str());

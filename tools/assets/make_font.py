@@ -1,9 +1,12 @@
 """Makes the game's font: the face "しねきゃぷしょん", cut down from Klee One to the
-characters the game draws, byte for byte the same on every build.
+characters the game draws, byte for byte the same on every build: those of
+the texts list and of every catalogue, the game's own texts and their
+translations.
 
-usage: make_font.py SOURCE.ttf COPYRIGHT TEXTS OUT.ttf OUT-LICENSE.txt
+usage: make_font.py SOURCE.ttf COPYRIGHT TEXTS OUT.ttf OUT-LICENSE.txt [PO...]
 """
 import io
+import os
 import sys
 
 from fontTools import subset
@@ -13,7 +16,11 @@ FAMILY = "しねきゃぷしょん"
 POSTSCRIPT_NAME = "Cinecaption227"
 
 
-def wanted_characters(texts_path):
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "catalogue"))
+from make_catalogue import read_po  # noqa: E402
+
+
+def wanted_characters(texts_path, po_paths):
     chars = {chr(c) for c in range(0x20, 0x7F)}
     with open(texts_path, encoding="utf-8") as texts:
         for line in texts:
@@ -21,7 +28,11 @@ def wanted_characters(texts_path):
             if line.startswith("#"):
                 continue
             chars.update(line)
-    return sorted(chars)
+    for path in po_paths:
+        for source, text in read_po(path):
+            chars.update(source)
+            chars.update(text)
+    return sorted(chars - {"\n", "\t"})
 
 
 def rename(font):
@@ -54,10 +65,10 @@ def rename(font):
 
 
 def main():
-    if len(sys.argv) != 6:
+    if len(sys.argv) < 6:
         sys.exit(__doc__)
-    source, copyright_path, texts_path, out_font, out_licence = sys.argv[1:]
-    chars = wanted_characters(texts_path)
+    source, copyright_path, texts_path, out_font, out_licence = sys.argv[1:6]
+    chars = wanted_characters(texts_path, sys.argv[6:])
 
     font = TTFont(source, recalcTimestamp=False)
     cmap = font.getBestCmap()
