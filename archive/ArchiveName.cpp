@@ -1,14 +1,9 @@
 #include "archive/ArchiveName.h"
 
-#include <errno.h>
-#include <iconv.h>
-
-#include <map>
-#include <memory>
-#include <mutex>
-#include <utility>
+#include <algorithm>
 
 #include "archive/ArchiveFormat.h"
+#include "archive/CodePageTables.h"
 
 namespace archive {
 
@@ -31,43 +26,97 @@ bool IsLeadByte(uint8_t b, uint32_t codePage) {
 
 namespace {
 
-// One converter per code page and direction, opened on first use and kept:
-// opening one costs far more than a name lookup.
-class Converter {
-public:
-    explicit Converter(iconv_t handle) : handle_(handle) {}
-    ~Converter() {
-        if (handle_ != iconv_t(-1))
-            iconv_close(handle_);
+using codepages::CodePageTable;
+using codepages::DecodePair;
+using codepages::EncodePair;
+
+const CodePageTable* TableOf(uint32_t codePage) {
+    for (const CodePageTable& table : codepages::kCodePages) {
+        if (table.page == codePage)
+            return &table;
     }
-    Converter(const Converter&) = delete;
-    Converter& operator=(const Converter&) = delete;
+    return nullptr;
+}
 
-    bool Valid() const { return handle_ != iconv_t(-1); }
+// The character of a single byte or a double-byte code, 0 when it has none.
+uint16_t DecodeOne(const CodePageTable& table, uint16_t code) {
+    const DecodePair* end = table.decode + table.decodeCount;
+    const DecodePair* it = std::lower_bound(
+        table.decode, end, code, [](const DecodePair& p, uint16_t c) { return p.code < c; });
+    return it != end && it->code == code ? it->character : 0;
+}
 
-    bool Convert(std::string_view in, std::string& out) {
-        iconv(handle_, nullptr, nullptr, nullptr, nullptr);
-        out.assign(in.size() * 4 + 8, '\0');
-        char* src = const_cast<char*>(in.data());
-        size_t srcLeft = in.size();
-        char* dst = out.data();
-        size_t dstLeft = out.size();
-        while (srcLeft > 0) {
-            if (iconv(handle_, &src, &srcLeft, &dst, &dstLeft) == size_t(-1))
-                return false;
+const EncodePair* EncodeOne(const CodePageTable& table, uint32_t character) {
+    const EncodePair* end = table.encode + table.encodeCount;
+    const EncodePair* it =
+        std::lower_bound(table.encode, end, character,
+                         [](const EncodePair& p, uint32_t c) { return p.character < c; });
+    return it != end && it->character == character ? it : nullptr;
+}
+
+void AppendUtf8(uint32_t code, std::string& out) {
+    if (code < 0x80) {
+        out += char(code);
+    } else if (code < 0x800) {
+        out += char(0xC0 | (code >> 6));
+        out += char(0x80 | (code & 0x3F));
+    } else {
+        out += char(0xE0 | (code >> 12));
+        out += char(0x80 | ((code >> 6) & 0x3F));
+        out += char(0x80 | (code & 0x3F));
+    }
+}
+
+// Archive bytes to UTF-8: a byte with a character of its own, else a lead
+// byte with the byte after it. A byte or pair the page does not define fails
+// the whole name, as does a lead byte at the end.
+bool Decode(const CodePageTable& table, std::string_view bytes, std::string& out) {
+    out.clear();
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        const uint8_t b = uint8_t(bytes[i]);
+        if (b < 0x80) {
+            out += char(b);
+            continue;
         }
-        if (iconv(handle_, nullptr, nullptr, &dst, &dstLeft) == size_t(-1))
+        uint16_t character = DecodeOne(table, b);
+        if (character == 0 && i + 1 < bytes.size()) {
+            character = DecodeOne(table, uint16_t(b << 8 | uint8_t(bytes[i + 1])));
+            if (character != 0)
+                ++i;
+        }
+        if (character == 0)
             return false;
-        out.resize(out.size() - dstLeft);
-        return true;
+        AppendUtf8(character, out);
     }
+    return true;
+}
 
-private:
-    iconv_t handle_;
-};
-
-std::string CharsetName(uint32_t codePage) {
-    return "CP" + std::to_string(codePage);
+// UTF-8 to archive bytes; false when the text is not UTF-8 or a character
+// has no bytes in the page.
+bool Encode(const CodePageTable& table, std::string_view utf8, std::string& out) {
+    if (!IsUtf8(utf8))
+        return false;
+    out.clear();
+    size_t i = 0;
+    while (i < utf8.size()) {
+        const uint8_t b = uint8_t(utf8[i]);
+        if (b < 0x80) {
+            out += char(b);
+            ++i;
+            continue;
+        }
+        // Well-formed: the lead byte gives the length.
+        const size_t length = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
+        uint32_t character = b & (0x7F >> length);
+        for (size_t k = 1; k < length; ++k)
+            character = (character << 6) | (uint8_t(utf8[i + k]) & 0x3F);
+        i += length;
+        const EncodePair* pair = EncodeOne(table, character);
+        if (pair == nullptr)
+            return false;
+        out.append(reinterpret_cast<const char*>(pair->bytes), pair->length);
+    }
+    return true;
 }
 
 bool ConvertName(std::string_view in, uint32_t codePage, bool toArchive, std::string& out) {
@@ -79,24 +128,16 @@ bool ConvertName(std::string_view in, uint32_t codePage, bool toArchive, std::st
         out.assign(in);
         return true;
     }
-    static std::mutex mutex;
-    static std::map<std::pair<uint32_t, bool>, std::unique_ptr<Converter>> converters;
-    std::lock_guard<std::mutex> lock(mutex);
-    auto& slot = converters[{codePage, toArchive}];
-    if (!slot) {
-        const std::string charset = CharsetName(codePage);
-        slot = std::make_unique<Converter>(toArchive ? iconv_open(charset.c_str(), "UTF-8")
-                                                     : iconv_open("UTF-8", charset.c_str()));
-    }
-    if (!slot->Valid()) {
-        // No converter (0, 65001 and the like): names that are UTF-8 already
-        // are taken as they are; other bytes have no name the game can write.
+    const CodePageTable* table = TableOf(codePage);
+    if (table == nullptr) {
+        // No table (0, 65001 and the like): names that are UTF-8 already are
+        // taken as they are; other bytes have no name the game can write.
         if (!IsUtf8(in))
             return false;
         out.assign(in);
         return true;
     }
-    return slot->Convert(in, out);
+    return toArchive ? Encode(*table, in, out) : Decode(*table, in, out);
 }
 
 }  // namespace

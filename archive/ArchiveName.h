@@ -19,10 +19,11 @@ uint32_t NameCodePage(uint16_t version, uint32_t codePage);
 // True when `b` starts a double-byte character in the code page.
 bool IsLeadByte(uint8_t b, uint32_t codePage);
 
-// UTF-8 to the archive's bytes and back, through the system's converter for
-// the code page. A page the system has no converter for (0, 65001 and the
-// like) keeps the bytes as they stand, as long as they are valid UTF-8.
-// False when a character has no counterpart or the input is not valid.
+// UTF-8 to the archive's bytes and back, through the game's own table of the
+// code page (the Windows ANSI pages: 874, 932, 936, 949, 950 and 1250 to
+// 1258), the same on every platform. Any other page (0, 65001 and the like)
+// keeps the bytes as they stand, as long as they are valid UTF-8. False when
+// a character or a byte has no counterpart or the input is not valid.
 bool ToArchiveCharset(std::string_view utf8, uint32_t codePage, std::string& out);
 bool FromArchiveCharset(std::string_view bytes, uint32_t codePage, std::string& utf8);
 

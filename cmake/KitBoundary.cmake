@@ -1,12 +1,14 @@
-# Only platform/ may include the headers of SDL, pixman and fontconfig. Every
+# Only platform/ may include the headers of SDL, pixman, FreeType and
+# fontconfig. Every
 # other target links nightglaze_kit_boundary, whose include folder holds a
 # stand-in for each of those headers, under every name it can be reached by
-# (<SDL.h>, <SDL2/SDL.h>, <pixman.h>, <fontconfig/fontconfig.h>, ...). The
+# (<SDL.h>, <SDL2/SDL.h>, <pixman.h>, <ft2build.h>, <freetype/freetype.h>,
+# <fontconfig/fontconfig.h>, ...). The
 # folder is searched before the system's, so such an include outside the kit
 # stops the compile with a message instead of being found by a grep later.
 
 set(boundary_dir ${CMAKE_BINARY_DIR}/kit-boundary)
-set(boundary_message "SDL, pixman and fontconfig are included by platform/ only; use platform/Kit.h")
+set(boundary_message "SDL, pixman, FreeType and fontconfig are included by platform/ only; use platform/Kit.h")
 
 # Writes a stand-in for every header of `folder`, reached as <name.h> when
 # `bare` is set and as <prefix/name.h> always.
@@ -24,12 +26,14 @@ endfunction()
 
 find_path(NIGHTGLAZE_SDL2_HEADERS SDL.h PATHS ${SDL2_INCLUDE_DIRS} PATH_SUFFIXES SDL2 REQUIRED)
 find_path(NIGHTGLAZE_PIXMAN_HEADERS pixman.h PATHS ${PIXMAN_INCLUDE_DIRS} PATH_SUFFIXES pixman-1 REQUIRED)
-if(FONTCONFIG_FOUND)
-  find_path(NIGHTGLAZE_FONTCONFIG_HEADERS fontconfig/fontconfig.h PATHS ${FONTCONFIG_INCLUDE_DIRS} REQUIRED)
-endif()
+find_path(NIGHTGLAZE_FREETYPE_HEADERS ft2build.h PATHS ${FREETYPE_INCLUDE_DIRS} PATH_SUFFIXES freetype2 REQUIRED)
 nightglaze_shadow_headers(${NIGHTGLAZE_SDL2_HEADERS} SDL2 ON)
 nightglaze_shadow_headers(${NIGHTGLAZE_PIXMAN_HEADERS} pixman-1 ON)
+nightglaze_shadow_headers(${NIGHTGLAZE_FREETYPE_HEADERS} freetype2 ON)
+nightglaze_shadow_headers(${NIGHTGLAZE_FREETYPE_HEADERS}/freetype freetype OFF)
+# fontconfig is looked for on Linux only; its fence stands wherever it is.
 if(FONTCONFIG_FOUND)
+  find_path(NIGHTGLAZE_FONTCONFIG_HEADERS fontconfig/fontconfig.h PATHS ${FONTCONFIG_INCLUDE_DIRS} REQUIRED)
   nightglaze_shadow_headers(${NIGHTGLAZE_FONTCONFIG_HEADERS}/fontconfig fontconfig OFF)
 endif()
 
@@ -41,6 +45,9 @@ target_include_directories(nightglaze_kit_boundary BEFORE INTERFACE ${boundary_d
 # compile stops with the fence's message.
 if(NIGHTGLAZE_TESTS)
   file(GLOB probes ${CMAKE_CURRENT_LIST_DIR}/boundary/*.cpp)
+  if(NOT FONTCONFIG_FOUND)
+    list(FILTER probes EXCLUDE REGEX "/fontconfig\\.cpp$")
+  endif()
   foreach(probe ${probes})
     get_filename_component(name ${probe} NAME_WE)
     add_library(kit_boundary_${name} OBJECT EXCLUDE_FROM_ALL ${probe})

@@ -1,7 +1,7 @@
 // The platform kit: the multimedia operations the game is written against,
 // under the names and with the arguments the game code uses. Everything the
 // game draws, plays, reads or loads goes through these functions; no other
-// folder includes SDL, pixman or fontconfig.
+// folder includes SDL, pixman, FreeType or fontconfig.
 //
 // Handles are plain ints. A failed load gives -1, and every operation given
 // an invalid handle does nothing and answers -1. Results below 0 are errors.

@@ -99,7 +99,7 @@ int GetDrawFormatStringWidth(const char* format, ...) {
 
 namespace {
 
-// The game writes paths with "\"; fontconfig wants the system's "/".
+// The game writes paths with "\"; the files are opened with the system's "/".
 std::string PlainPath(const char* fileName) {
     std::string path = fileName != nullptr ? fileName : "";
     std::replace(path.begin(), path.end(), '\\', '/');

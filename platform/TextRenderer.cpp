@@ -2,35 +2,14 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
-#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <cstring>
 
+#include "platform/FontNames.h"
+#include "platform/SystemFonts.h"
+
 namespace kit {
-
-namespace {
-
-// A face that can show the game's texts: hiragana and katakana at least.
-bool HasJapanese(FcPattern* pattern) {
-    FcCharSet* chars = nullptr;
-    if (FcPatternGetCharSet(pattern, FC_CHARSET, 0, &chars) != FcResultMatch)
-        return false;
-    return FcCharSetHasChar(chars, 0x3042) && FcCharSetHasChar(chars, 0x30A2);
-}
-
-bool FileOf(FcPattern* pattern, std::string& file, int& index) {
-    FcChar8* path = nullptr;
-    if (FcPatternGetString(pattern, FC_FILE, 0, &path) != FcResultMatch || path == nullptr) {
-        return false;
-    }
-    file = reinterpret_cast<const char*>(path);
-    index = 0;
-    FcPatternGetInteger(pattern, FC_INDEX, 0, &index);
-    return true;
-}
-
-}  // namespace
 
 TextRenderer& TextRenderer::Instance() {
     static TextRenderer renderer;
@@ -38,12 +17,8 @@ TextRenderer& TextRenderer::Instance() {
 }
 
 bool TextRenderer::AddFontFile(const std::string& path) {
-    FcConfig* config = FcConfigGetCurrent();
-    if (config == nullptr)
+    if (!IsFontFile(path))
         return false;
-    if (!FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(path.c_str()))) {
-        return false;
-    }
     registeredFiles.push_back(path);
     // A face chosen before the file came may now be found under its own name.
     Release();
@@ -55,15 +30,6 @@ bool TextRenderer::RemoveFontFile(const std::string& path) {
     if (it == registeredFiles.end())
         return false;
     registeredFiles.erase(it);
-    // fontconfig forgets application fonts only all at once: the others are
-    // registered again.
-    FcConfig* config = FcConfigGetCurrent();
-    if (config != nullptr) {
-        FcConfigAppFontClear(config);
-        for (const std::string& file : registeredFiles) {
-            FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(file.c_str()));
-        }
-    }
     Release();
     return true;
 }
@@ -83,44 +49,9 @@ void TextRenderer::SetPointSize(int size) {
 }
 
 bool TextRenderer::FindFaceFile(const std::string& name, std::string& file, int& index) {
-    FcConfig* config = FcConfigGetCurrent();
-    if (config == nullptr)
-        return false;
-    bool found = false;
-    if (!name.empty()) {
-        // The family names fontconfig reads from the file include the
-        // localised ones, so a Japanese face name is found too.
-        FcPattern* pattern = FcPatternCreate();
-        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
-        FcObjectSet* objects = FcObjectSetBuild(FC_FILE, FC_INDEX, FC_FAMILY, nullptr);
-        FcFontSet* fonts = FcFontList(config, pattern, objects);
-        if (fonts != nullptr) {
-            for (int i = 0; i < fonts->nfont && !found; ++i) {
-                found = FileOf(fonts->fonts[i], file, index);
-            }
-            FcFontSetDestroy(fonts);
-        }
-        FcObjectSetDestroy(objects);
-        FcPatternDestroy(pattern);
-    }
-    if (found)
+    if (FindFamily(registeredFiles, name, file, index))
         return true;
-    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(":lang=ja"));
-    if (pattern == nullptr)
-        return false;
-    FcConfigSubstitute(config, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    FcFontSet* sorted = FcFontSort(config, pattern, FcFalse, nullptr, &result);
-    if (sorted != nullptr) {
-        for (int i = 0; i < sorted->nfont && !found; ++i) {
-            if (HasJapanese(sorted->fonts[i]))
-                found = FileOf(sorted->fonts[i], file, index);
-        }
-        FcFontSetDestroy(sorted);
-    }
-    FcPatternDestroy(pattern);
-    return found;
+    return FindSystemFace(name, file, index);
 }
 
 bool TextRenderer::OpenFace() {
@@ -234,11 +165,7 @@ void TextRenderer::Shutdown() {
 
 void TextRenderer::Reset() {
     Shutdown();
-    if (!registeredFiles.empty()) {
-        registeredFiles.clear();
-        if (FcConfig* config = FcConfigGetCurrent())
-            FcConfigAppFontClear(config);
-    }
+    registeredFiles.clear();
     family.clear();
     pointSize = kDefaultSize;
 }

@@ -1,5 +1,7 @@
-// Text: font faces by name through fontconfig, glyphs through SDL_ttf, and a
-// cache of rendered strings, since the game draws the same texts every frame.
+// Text: font faces by family name from the registered files' own name tables
+// (and the system's fonts where it has a font service), glyphs through
+// SDL_ttf, and a cache of rendered strings, since the game draws the same
+// texts every frame.
 #pragma once
 
 #include <pixman.h>
@@ -19,8 +21,7 @@ class TextRenderer {
 public:
     static TextRenderer& Instance();
 
-    // Makes a font file usable by this process only; false when fontconfig
-    // cannot read it.
+    // Makes a font file usable by this process only; false when it is no font.
     bool AddFontFile(const std::string& path);
     bool RemoveFontFile(const std::string& path);
     // Chooses the face for all text; it is opened when text is next drawn.
@@ -51,8 +52,9 @@ public:
 
     const Rendered* Render(const std::string& text);
     bool OpenFace();
-    // The file of a face, through fontconfig: the face of that family name if
-    // one is installed or registered, otherwise a face that has Japanese.
+    // The file of a face: a registered face of that family name, else what
+    // the system offers (an installed face of that name, or one that has
+    // Japanese), where it has a font service.
     static bool FindFaceFile(const std::string& name, std::string& file, int& index);
 
     std::vector<std::string> registeredFiles;

@@ -4,6 +4,7 @@
 
 #include "app/ScreenConfig.h"
 #include "core/GameSpace.h"
+#include "core/RuleMath.h"
 #include "platform/Kit.h"
 
 namespace {
@@ -151,7 +152,7 @@ bool BlackHoleSet::CrossesPath(int x1, int y1, int x2, int y2) const {
     } else {
         const double k = static_cast<double>(y2 - y1) / (x2 - x1);
         const double b = y1 - k * x1;
-        distance = std::fabs(k * aimX - aimY + b) / std::sqrt(k * k + 1.0);
+        distance = std::fabs(k * aimX - aimY + b) / rules::Sqrt(k * k + 1.0);
     }
     return distance < PathRadius();
 }
@@ -163,14 +164,14 @@ bool BlackHoleSet::PullStar(int& x, int& y, int& depth, int index) {
     if (!slot.armed)
         return false;
     // A step toward the hole plus a larger one sideways: the star spirals in.
-    const double theta = std::atan2(slot.y - y, slot.x - x);
-    x += static_cast<int>(std::cos(theta) * 1.8 + std::sin(theta) * 2.0);
-    y += static_cast<int>(std::sin(theta) * 1.8 - std::cos(theta) * 2.0);
+    const double theta = rules::Atan2(slot.y - y, slot.x - x);
+    x += static_cast<int>(rules::Cos(theta) * 1.8 + rules::Sin(theta) * 2.0);
+    y += static_cast<int>(rules::Sin(theta) * 1.8 - rules::Cos(theta) * 2.0);
     // The squared planar distance against the depth gap: the star only sinks
     // to the hole's depth once it is close in the plane.
     const double planar = Squared(slot.x - x) + Squared(slot.y - y);
-    const double phi = std::atan2(planar, slot.depth - depth);
-    depth += static_cast<int>(std::cos(phi) * 1.8 * 2);
+    const double phi = rules::Atan2(planar, slot.depth - depth);
+    depth += static_cast<int>(rules::Cos(phi) * 1.8 * 2);
     slot.pulling = true;
     return true;
 }
@@ -188,13 +189,13 @@ bool BlackHoleSet::PullShootingStar(double& x, double& y, double& depth, int ind
     const double dd = slot.depth - depth;
     if (dx * dx + dy * dy + dd * dd > static_cast<double>(Squared(aimRadius)))
         return false;
-    const double theta = std::atan2(dy, dx);
-    x += std::cos(theta) * 2.5 + std::sin(theta) * 3.0;
-    y += std::sin(theta) * 2.5 - std::cos(theta) * 3.0;
+    const double theta = rules::Atan2(dy, dx);
+    x += rules::Cos(theta) * 2.5 + rules::Sin(theta) * 3.0;
+    y += rules::Sin(theta) * 2.5 - rules::Cos(theta) * 3.0;
     const double nx = slot.x - x;
     const double ny = slot.y - y;
-    const double phi = std::atan2(nx * nx + ny * ny, slot.depth - depth);
-    depth += std::cos(phi) * 2.5 * 2;
+    const double phi = rules::Atan2(nx * nx + ny * ny, slot.depth - depth);
+    depth += rules::Cos(phi) * 2.5 * 2;
     bonus = true;
     return true;
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "app/ScreenConfig.h"
+#include "core/RuleMath.h"
 #include "platform/Kit.h"
 #include "play/BlackHoleSet.h"
 #include "play/Sight.h"
@@ -106,8 +107,8 @@ void RecordTracker::Queue(const char* name) {
 }
 
 bool RecordTracker::CheckStraightLine() {
-    const double a1 = std::atan2(holeY[0] - holeY[1], holeX[0] - holeX[1]);
-    const double a2 = std::atan2(holeY[1] - holeY[2], holeX[1] - holeX[2]);
+    const double a1 = rules::Atan2(holeY[0] - holeY[1], holeX[0] - holeX[1]);
+    const double a2 = rules::Atan2(holeY[1] - holeY[2], holeX[1] - holeX[2]);
     // Not wrapped around ±π on purpose: a row that doubles back, or one that
     // runs leftwards across the level with a kink, does not count.
     const double turn = a1 - a2;

@@ -4,6 +4,7 @@
 
 #include "app/ScreenConfig.h"
 #include "core/GameSpace.h"
+#include "core/RuleMath.h"
 #include "play/BlackHoleSet.h"
 #include "play/Sight.h"
 
@@ -29,12 +30,12 @@ void ShootingStar::Launch() {
     int endY = 0;
     do {
         const double a = RandomAngleTenTurns();
-        x = centreX + static_cast<int>(std::cos(a) * radius);
-        y = centreY - static_cast<int>(std::sin(a) * radius);
+        x = centreX + static_cast<int>(rules::Cos(a) * radius);
+        y = centreY - static_cast<int>(rules::Sin(a) * radius);
         const double b = RandomAngleTenTurns();
-        endX = centreX + static_cast<int>(std::cos(b) * radius);
-        endY = centreY - static_cast<int>(std::sin(b) * radius);
-        direction = std::atan2(endY - y, endX - x);
+        endX = centreX + static_cast<int>(rules::Cos(b) * radius);
+        endY = centreY - static_cast<int>(rules::Sin(b) * radius);
+        direction = rules::Atan2(endY - y, endX - x);
     } while ((endX - x) * (endX - x) + (endY - y) * (endY - y) < kMinPathLengthSquared);
 
     depth = 100.0;
@@ -83,8 +84,8 @@ void ShootingStar::Update(Sight& sight) {
         image.DrawRotated(DepthScale(depth), spin);
     }
     if (falling && !pulled) {
-        x += std::cos(direction) * kFlightStep;
-        y += std::sin(direction) * kFlightStep;
+        x += rules::Cos(direction) * kFlightStep;
+        y += rules::Sin(direction) * kFlightStep;
     }
 
     inRange = holes.CrossesPath(path[0], path[1], path[2], path[3]);

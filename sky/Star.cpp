@@ -5,6 +5,7 @@
 #include "app/ScreenConfig.h"
 #include "core/FrameTimer.h"
 #include "core/GameSpace.h"
+#include "core/RuleMath.h"
 #include "platform/Kit.h"
 #include "play/BlackHoleSet.h"
 #include "play/Sight.h"
@@ -16,8 +17,8 @@ Star::Star(int* starImage, int* swallowSound) : image(starImage, 0, 0), sound(sw
     // seed always gives the same sky.
     const int r = GetRand(h / 2);
     const double a = RandomAngle();
-    x = (w - 1) / 2 + static_cast<int>(std::cos(a) * r);
-    y = (h - 1) / 2 + static_cast<int>(std::sin(a) * r);
+    x = (w - 1) / 2 + static_cast<int>(rules::Cos(a) * r);
+    y = (h - 1) / 2 + static_cast<int>(rules::Sin(a) * r);
     depth = 99;
     speed = GetRand(9) + 1;
     spinStep = (GetRand(3) + 3) * 0.01;

@@ -4,8 +4,6 @@
 // any code page, and the offsets of each part for tests that damage them.
 #pragma once
 
-#include <iconv.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -15,28 +13,24 @@
 #include <vector>
 
 #include "archive/ArchiveKey.h"
+#include "archive/ArchiveName.h"
 #include "archive/Compression.h"
 
 namespace test::archives {
 
 using Bytes = std::vector<uint8_t>;
 
-// UTF-8 in another character set; the text itself when the system has no
-// converter for it, empty when a character has no counterpart.
+// UTF-8 in another character set ("CP932", "CP1252", or "UTF-8" for the
+// text as it stands), through the game's own tables, which the code page test
+// holds against the system's converter; empty when a character has no
+// counterpart.
 inline std::string Encode(const std::string& utf8, const char* charset) {
-    iconv_t cd = iconv_open(charset, "UTF-8");
-    if (cd == iconv_t(-1))
+    const std::string name = charset;
+    if (name.rfind("CP", 0) != 0)
         return utf8;
-    std::string out(utf8.size() * 4 + 4, '\0');
-    char* in = const_cast<char*>(utf8.data());
-    size_t inLeft = utf8.size();
-    char* dst = out.data();
-    size_t dstLeft = out.size();
-    const size_t rc = iconv(cd, &in, &inLeft, &dst, &dstLeft);
-    iconv_close(cd);
-    if (rc == size_t(-1))
+    std::string out;
+    if (!archive::ToArchiveCharset(utf8, uint32_t(std::stoul(name.substr(2))), out))
         return "";
-    out.resize(out.size() - dstLeft);
     return out;
 }
 

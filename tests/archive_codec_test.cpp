@@ -246,16 +246,60 @@ TEST(ArchiveNames, SearchForm) {
 }
 
 TEST(ArchiveNames, ConvertsBetweenUtf8AndShiftJis) {
-    std::string sjis, back;
-    ASSERT_TRUE(archive::ToArchiveCharset("data\\ひよこ5.png", 932, sjis));
-    EXPECT_EQ(sjis,
-              "data\\\x82\xd0\x82\xe6\x82\xb1"
-              "5.png");
-    ASSERT_TRUE(archive::FromArchiveCharset(sjis, 932, back));
-    EXPECT_EQ(back, "data\\ひよこ5.png");
-    // No Shift-JIS form, or not UTF-8 at all.
+    // The game's own Japanese names, and the corners of the pages: these
+    // must convert on every platform, whatever its C library offers.
+    struct Case {
+        uint32_t page;
+        const char* utf8;
+        const char* bytes;
+    };
+    const Case both[] = {
+        {932, "data\\ひよこ5.png",
+         "data\\\x82\xd0\x82\xe6\x82\xb1"
+         "5.png"},
+        {932, "無題.wav", "\x96\xb3\x91\xe8.wav"},
+        {932, "しねきゃぷしょん",
+         "\x82\xb5\x82\xcb\x82\xab\x82\xe1\x82\xd5\x82\xb5\x82\xe5\x82\xf1"},
+        {932, "ｱｲ表", "\xb1\xb2\x95\x5c"},  // half-width katakana; trail byte '\\'
+        {936, "星空€", "\xd0\xc7\xbf\xd5\x80"},
+        {949, "별", "\xba\xb0"},
+        {950, "星", "\xac\x50"},
+        {1252, "café", "caf\xe9"},
+        {1251, "звезда", "\xe7\xe2\xe5\xe7\xe4\xe0"},
+    };
+    for (const Case& c : both) {
+        SCOPED_TRACE(std::to_string(c.page) + " " + c.utf8);
+        std::string bytes, back;
+        ASSERT_TRUE(archive::ToArchiveCharset(c.utf8, c.page, bytes));
+        EXPECT_EQ(bytes, c.bytes);
+        ASSERT_TRUE(archive::FromArchiveCharset(c.bytes, c.page, back));
+        EXPECT_EQ(back, c.utf8);
+    }
+
+    // Characters that are written as another's bytes, and read back as that
+    // other one.
+    std::string sjis;
+    ASSERT_TRUE(archive::ToArchiveCharset("¥‾", 932, sjis));
+    EXPECT_EQ(sjis, "\\~");
+    ASSERT_TRUE(archive::ToArchiveCharset("ⅰ", 932, sjis));  // twice in the page
+    EXPECT_EQ(sjis, "\xfa\x40");
+
+    // No counterpart, or not UTF-8 at all.
     EXPECT_FALSE(archive::ToArchiveCharset("한국", 932, sjis));
     EXPECT_FALSE(archive::ToArchiveCharset("\xff\xfe", 932, sjis));
+    EXPECT_FALSE(archive::ToArchiveCharset("星", 1252, sjis));
+    EXPECT_FALSE(archive::ToArchiveCharset("\xf3\xa0\x80\x81", 932, sjis));  // U+E0001
+    // Bytes the page leaves undefined, and a lead byte cut off: the whole
+    // name fails, none of it is kept.
+    const std::pair<uint32_t, const char*> undefined[] = {
+        {932, "a\x80"},    {932, "\xa0"}, {932, "\xfd"},  {932, "\x82\xd0\x82"},
+        {932, "\x81\x20"}, {936, "\xff"}, {1252, "\x81"}, {1253, "\xaa"},
+    };
+    for (const auto& [page, bytes] : undefined) {
+        std::string utf8 = "kept?";
+        EXPECT_FALSE(archive::FromArchiveCharset(bytes, page, utf8))
+            << page << " " << testing::PrintToString(std::string(bytes));
+    }
     // Archives without a code page are Shift-JIS; version 4 says its own.
     EXPECT_EQ(archive::NameCodePage(3, 0), 932u);
     EXPECT_EQ(archive::NameCodePage(4, 0), 0u);
