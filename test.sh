@@ -4,8 +4,10 @@
 # soak (all built with warnings as errors); the style check
 # (scripts/check-style.sh); the Debian package (made, inspected, validated,
 # linted and started); the whole suite again under AddressSanitizer and
-# UndefinedBehaviorSanitizer; the audio tests under ThreadSanitizer; and a
-# short run of each fuzz target (FUZZ_SECONDS, 20 by default; 0 skips).
+# UndefinedBehaviorSanitizer; the audio tests under ThreadSanitizer; the
+# browser build played in headless chromium (scripts/build-web.sh,
+# tests/web/run.sh); and a short run of each fuzz target (FUZZ_SECONDS, 20
+# by default; 0 skips).
 set -uo pipefail
 cd "$(dirname "$0")"
 scripts/deps.sh test || exit 1
@@ -93,6 +95,13 @@ cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 stage eval 'cmake --build build-tsan -j"$jobs" --target nightglaze_audio_tests &&
   TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" build-tsan/tests/nightglaze_audio_tests'
 stage_done "ThreadSanitizer"
+
+# The browser build from Debian's emscripten, played in Debian's chromium;
+# the libraries are kept in build-web/ by source version, so only the first
+# run builds them.
+echo "== browser build in Chromium"
+stage eval 'scripts/build-web.sh && tests/web/run.sh'
+stage_done "browser build in Chromium"
 
 if [[ "$fuzz_seconds" != 0 && -x fuzz/run.sh ]]; then
   echo "== fuzzing, ${fuzz_seconds} s a target"

@@ -25,9 +25,10 @@ std::launch BackgroundLaunch();
 void SessionStarted();
 void SessionEnded();
 
-// The callback that saves what must outlive the page; called when the page
-// is hidden or closed (never on the desktop, where the game saves as it
-// ends).
+// The callback that saves what must outlive the page; called between two
+// frames when the page asks: as it is hidden or closed, and a moment after
+// the player's input, since a write begun as a page closes may never end.
+// Never on the desktop, where the game saves as it ends.
 void SetHideCallback(void (*callback)());
 
 }  // namespace kit::system
