@@ -50,3 +50,9 @@ add_custom_target(nightglaze_site ALL
   DEPENDS nightglaze ${web_page}
   COMMENT "Making the site"
   VERBATIM)
+
+# WebAssembly SIMD: the loops the compiler vectorises, and the kit's SSE2
+# rows through emscripten's SSE2 headers, run four lanes at a time.
+target_compile_options(nightglaze_kit PRIVATE -msimd128 -msse2)
+target_compile_options(nightglaze_lib PRIVATE -msimd128)
+target_link_options(nightglaze PRIVATE -msimd128)

@@ -374,6 +374,10 @@ try {
   );
 
   await playScoringGame();
+  // The play frames alone, without this test's screenshots taking the
+  // processor: five seconds of the game left to itself.
+  await page.evaluate(() => (window.nightglaze.nightglazeFrameWork = []));
+  await sleep(5000);
   await report();
 
   if (problems.length > 0) await fail(problems.join("\n"));
