@@ -177,20 +177,25 @@ async function pressEscape() {
   await page.keyboard.up("Escape");
 }
 
-// The picture of the music volume, which shows while the pointer is over
-// music plus.
-async function musicValue() {
-  await move(366, 106);
-  await sleep(300);
-  const f = await frame();
+// Where a rectangle of the frame is white (the texts are drawn white): a
+// string that changes when the text does.
+function whitePicture(f, x0, y0, w, h) {
   const bits = [];
-  for (let y = 70; y < 98; y++) {
-    for (let x = 300; x < 370; x++) {
+  for (let y = y0; y < y0 + h; y++) {
+    for (let x = x0; x < x0 + w; x++) {
       const [r, g] = f.at(x, y);
       if (r > 200 && g > 200) bits.push(x + "," + y);
     }
   }
   return bits.join(" ");
+}
+
+// The picture of the music volume, which shows while the pointer is over
+// music plus.
+async function musicValue() {
+  await move(366, 106);
+  await sleep(300);
+  return whitePicture(await frame(), 300, 70, 70, 28);
 }
 
 async function startGame() {
@@ -248,14 +253,7 @@ function sighted(f, sight) {
 // The score is drawn in white at the top right; a change there from the
 // picture of 0 means the score rose (it never falls).
 function scorePicture(f) {
-  const bits = [];
-  for (let y = 38; y < 58; y++) {
-    for (let x = 520; x < 640; x++) {
-      const [r, g] = f.at(x, y);
-      if (r > 200 && g > 200) bits.push(x + "," + y);
-    }
-  }
-  return bits.join(" ");
+  return whitePicture(f, 520, 38, 120, 20);
 }
 
 async function playScoringGame() {
