@@ -54,19 +54,6 @@ const EncodePair* EncodeOne(const CodePageTable& table, uint32_t character) {
     return it != end && it->character == character ? it : nullptr;
 }
 
-void AppendUtf8(uint32_t code, std::string& out) {
-    if (code < 0x80) {
-        out += char(code);
-    } else if (code < 0x800) {
-        out += char(0xC0 | (code >> 6));
-        out += char(0x80 | (code & 0x3F));
-    } else {
-        out += char(0xE0 | (code >> 12));
-        out += char(0x80 | ((code >> 6) & 0x3F));
-        out += char(0x80 | (code & 0x3F));
-    }
-}
-
 // Archive bytes to UTF-8: a byte with a character of its own, else a lead
 // byte with the byte after it. A byte or pair the page does not define fails
 // the whole name, as does a lead byte at the end.
@@ -141,6 +128,24 @@ bool ConvertName(std::string_view in, uint32_t codePage, bool toArchive, std::st
 }
 
 }  // namespace
+
+void AppendUtf8(uint32_t code, std::string& out) {
+    if (code < 0x80) {
+        out += char(code);
+    } else if (code < 0x800) {
+        out += char(0xC0 | (code >> 6));
+        out += char(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        out += char(0xE0 | (code >> 12));
+        out += char(0x80 | ((code >> 6) & 0x3F));
+        out += char(0x80 | (code & 0x3F));
+    } else {
+        out += char(0xF0 | (code >> 18));
+        out += char(0x80 | ((code >> 12) & 0x3F));
+        out += char(0x80 | ((code >> 6) & 0x3F));
+        out += char(0x80 | (code & 0x3F));
+    }
+}
 
 bool IsUtf8(std::string_view text) {
     size_t i = 0;

@@ -27,6 +27,9 @@ bool IsLeadByte(uint8_t b, uint32_t codePage);
 bool ToArchiveCharset(std::string_view utf8, uint32_t codePage, std::string& out);
 bool FromArchiveCharset(std::string_view bytes, uint32_t codePage, std::string& utf8);
 
+// Appends a code point (up to U+10FFFF, no surrogate) as UTF-8.
+void AppendUtf8(uint32_t code, std::string& out);
+
 // True when `text` is well-formed UTF-8.
 bool IsUtf8(std::string_view text);
 

@@ -98,7 +98,8 @@ int Reduce(double x, double& r, double& rr) {
 // atan(t) for 0 <= t <= 1: t = i/8 + a rest whose own atan, by its series,
 // needs only eight terms.
 double AtanUnit(double t) {
-    const int i = static_cast<int>(t * 8 + 0.5);
+    // The nearest eighth, so that |u| <= 1/16.
+    const int i = (static_cast<int>(t * 16) + 1) / 2;
     const double c = i * 0.125;
     const double u = (t - c) / (1.0 + t * c);
     const double z = u * u;
@@ -111,17 +112,9 @@ double AtanUnit(double t) {
     return kAtanHi[i] + (kAtanLo[i] + (u + u * z * tail));
 }
 
-}  // namespace
-
-double Sin(double x) {
-    if (!std::isfinite(x))
-        return x - x;  // NaN
-    // sin x = x to the last bit; this keeps the sign of zero too.
-    if (std::fabs(x) < 0x1p-26)
-        return x;
-    double r = 0;
-    double rr = 0;
-    switch (Reduce(x, r, rr)) {
+// sin of k π/2 + r + rr, quadrant by quadrant; cos is the same a quadrant on.
+double OfQuadrant(int quadrant, double r, double rr) {
+    switch (quadrant & 3) {
         case 0:
             return SinKernel(r, rr);
         case 1:
@@ -133,21 +126,27 @@ double Sin(double x) {
     }
 }
 
+}  // namespace
+
+double Sin(double x) {
+    if (!std::isfinite(x))
+        return x - x;  // NaN
+    // sin x = x to the last bit; this keeps the sign of zero too.
+    if (std::fabs(x) < 0x1p-26)
+        return x;
+    double r = 0;
+    double rr = 0;
+    const int quadrant = Reduce(x, r, rr);
+    return OfQuadrant(quadrant, r, rr);
+}
+
 double Cos(double x) {
     if (!std::isfinite(x))
         return x - x;
     double r = 0;
     double rr = 0;
-    switch (Reduce(x, r, rr)) {
-        case 0:
-            return CosKernel(r, rr);
-        case 1:
-            return -SinKernel(r, rr);
-        case 2:
-            return -CosKernel(r, rr);
-        default:
-            return SinKernel(r, rr);
-    }
+    const int quadrant = Reduce(x, r, rr);
+    return OfQuadrant(quadrant + 1, r, rr);
 }
 
 double Atan2(double y, double x) {
@@ -159,13 +158,11 @@ double Atan2(double y, double x) {
     if (ay == 0) {
         // On the x axis: ±0 to the right (x = +0 included), ±π to the left.
         angle = std::signbit(x) ? kPiHi : 0.0;
-    } else if (ax == 0) {
-        angle = kPiOver2Hi;
     } else if (std::isinf(ax) && std::isinf(ay)) {
         angle = x > 0 ? kPiOver4 : kThreePiOver4;
     } else if (std::isinf(ax)) {
         angle = x > 0 ? 0.0 : kPiHi;
-    } else if (std::isinf(ay)) {
+    } else if (ax == 0 || std::isinf(ay)) {
         angle = kPiOver2Hi;
     } else {
         // Fold the angle into 0 to π/4, then unfold it.

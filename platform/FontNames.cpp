@@ -32,24 +32,6 @@ constexpr uint16_t kMacRoman[128] = {
     0x00AF, 0x02D8, 0x02D9, 0x02DA, 0x00B8, 0x02DD, 0x02DB, 0x02C7,
 };
 
-void AppendUtf8(uint32_t code, std::string& out) {
-    if (code < 0x80) {
-        out += char(code);
-    } else if (code < 0x800) {
-        out += char(0xC0 | (code >> 6));
-        out += char(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        out += char(0xE0 | (code >> 12));
-        out += char(0x80 | ((code >> 6) & 0x3F));
-        out += char(0x80 | (code & 0x3F));
-    } else {
-        out += char(0xF0 | (code >> 18));
-        out += char(0x80 | ((code >> 12) & 0x3F));
-        out += char(0x80 | ((code >> 6) & 0x3F));
-        out += char(0x80 | (code & 0x3F));
-    }
-}
-
 // UTF-16BE to UTF-8; a lone surrogate or an odd byte makes the name unreadable.
 std::string FromUtf16Be(std::string_view bytes) {
     if (bytes.size() % 2 != 0)
@@ -66,7 +48,7 @@ std::string FromUtf16Be(std::string_view bytes) {
         }
         if (unit >= 0xD800 && unit <= 0xDFFF)
             return "";
-        AppendUtf8(unit, out);
+        archive::AppendUtf8(unit, out);
     }
     return out;
 }
@@ -120,7 +102,7 @@ std::string DecodeFontName(unsigned platform, unsigned encoding, std::string_vie
                 std::string out;
                 for (char c : bytes) {
                     const uint8_t b = uint8_t(c);
-                    AppendUtf8(b < 0x80 ? b : kMacRoman[b - 0x80], out);
+                    archive::AppendUtf8(b < 0x80 ? b : kMacRoman[b - 0x80], out);
                 }
                 return out;
             }

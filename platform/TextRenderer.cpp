@@ -48,7 +48,7 @@ void TextRenderer::SetPointSize(int size) {
     Release();
 }
 
-bool TextRenderer::FindFaceFile(const std::string& name, std::string& file, int& index) {
+bool TextRenderer::FindFaceFile(const std::string& name, std::string& file, int& index) const {
     if (FindFamily(registeredFiles, name, file, index))
         return true;
     return FindSystemFace(name, file, index);

@@ -55,7 +55,7 @@ public:
     // The file of a face: a registered face of that family name, else what
     // the system offers (an installed face of that name, or one that has
     // Japanese), where it has a font service.
-    bool FindFaceFile(const std::string& name, std::string& file, int& index);
+    bool FindFaceFile(const std::string& name, std::string& file, int& index) const;
 
     std::vector<std::string> registeredFiles;
     std::string family;

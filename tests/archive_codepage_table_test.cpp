@@ -52,26 +52,6 @@ private:
     iconv_t handle_;
 };
 
-std::string Utf8(uint32_t c) {
-    std::string s;
-    if (c < 0x80) {
-        s += char(c);
-    } else if (c < 0x800) {
-        s += char(0xC0 | (c >> 6));
-        s += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        s += char(0xE0 | (c >> 12));
-        s += char(0x80 | ((c >> 6) & 0x3F));
-        s += char(0x80 | (c & 0x3F));
-    } else {
-        s += char(0xF0 | (c >> 18));
-        s += char(0x80 | ((c >> 12) & 0x3F));
-        s += char(0x80 | ((c >> 6) & 0x3F));
-        s += char(0x80 | (c & 0x3F));
-    }
-    return s;
-}
-
 struct PageCase {
     uint32_t page;
     bool doubleByte;
@@ -123,7 +103,8 @@ TEST_P(CodePageTables, ConvertLikeIconv) {
     for (uint32_t code = 0x80; code <= last; ++code) {
         if (code >= 0xD800 && code <= 0xDFFF)
             continue;
-        const std::string text = Utf8(code);
+        std::string text;
+        archive::AppendUtf8(code, text);
         std::string ours, theirs;
         const bool ok = archive::ToArchiveCharset(text, c.page, ours);
         bool expected = encode.Convert(text, theirs);

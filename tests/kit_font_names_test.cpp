@@ -29,8 +29,8 @@ TEST(FontNames, DecodesTheNameTableEncodings) {
         {3, 1, std::string("\0K\0l\0e\0e", 8), "Klee"},
         // Unicode platform, a surrogate pair; a lone surrogate or half a
         // unit is no name.
-        {0, 3, "\xd8\x3d\xde\x00", "😀"},
-        {3, 1, "\xd8\x3d\x00\x41", ""},
+        {0, 3, std::string("\xd8\x3d\xde\x00", 4), "😀"},
+        {3, 1, std::string("\xd8\x3d\x00\x41", 4), ""},
         {3, 1, std::string("\0A\0", 3), ""},
         // Macintosh: Roman (0x8E is é) and Japanese.
         {1, 0, "Caf\x8e", "Café"},

@@ -1,3 +1,3 @@
 // Game code reaching for FreeType: must not compile.
-#include <ft2build.h>
 #include <freetype/freetype.h>
+#include <ft2build.h>
