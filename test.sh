@@ -4,8 +4,10 @@
 # soak (all built with warnings as errors); the style check
 # (scripts/check-style.sh); the Debian package (made, inspected, validated,
 # linted and started); the whole suite again under AddressSanitizer and
-# UndefinedBehaviorSanitizer; the audio tests under ThreadSanitizer; and a
-# short run of each fuzz target (FUZZ_SECONDS, 20 by default; 0 skips).
+# UndefinedBehaviorSanitizer; the audio tests under ThreadSanitizer; the
+# Windows build, its zip and its installer under Wine (scripts/build-windows.sh,
+# tests/windows/run.sh); and a short run of each fuzz target (FUZZ_SECONDS,
+# 20 by default; 0 skips).
 set -uo pipefail
 cd "$(dirname "$0")"
 scripts/deps.sh test || exit 1

@@ -37,6 +37,8 @@ int main() {
     SetDXArchiveKeyString(NIGHTGLAZE_ARCHIVE_KEY);
     SetDrawScreen(DX_SCREEN_BACK);
     SetDrawMode(DX_DRAWMODE_BILINEAR);
+    // A browser tab is closed more often than a game is quit.
+    SetPageHideCallback([] { SaveData::Instance().Save(); });
 
     // The font's registration must end before the kit does, while the
     // backdrop may go last.

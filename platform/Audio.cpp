@@ -18,6 +18,7 @@
 #include "platform/Headless.h"
 #include "platform/Kit.h"
 #include "platform/KitTrace.h"
+#include "platform/System.h"
 
 namespace kit::audio {
 
@@ -125,7 +126,8 @@ bool Ready(Channel* channel, bool wait) {
     auto it = s.decoding.find(channel);
     if (it == s.decoding.end())
         return true;
-    if (!wait && it->second.result.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+    // A decoding deferred to the game thread (no threads) runs now.
+    if (!wait && it->second.result.wait_for(std::chrono::seconds(0)) == std::future_status::timeout)
         return false;
     AudioState::Decoded decoded = it->second.result.get();
     std::shared_ptr<const SoundData> data = std::move(decoded.data);
@@ -412,7 +414,7 @@ int LoadSoundMem(const char* fileName, int bufferNum, int /*unionHandle*/) {
             // The worker reads through the stream opened here: the sound is
             // the file as it was at the load, whatever happens to it after.
             s.decoding[channel.get()].result = std::async(
-                std::launch::async,
+                kit::system::BackgroundLaunch(),
                 [path = std::string(fileName), stream = std::move(stream), rate = s.rate] {
                     kit::audio::AudioState::Decoded decoded;
                     std::vector<uint8_t> whole;

@@ -111,6 +111,10 @@ int ChangeWindowMode(int windowed);
 int SetOutApplicationLogValidFlag(int flag);
 int DxLib_Init();
 int DxLib_End();
+// The function that saves what must not be lost when the game is left
+// without a further frame: a page that is hidden or closed in the browser.
+// The desktop never calls it; the game saves as it ends.
+int SetPageHideCallback(void (*callback)());
 int SetDXArchiveExtension(const char* extension);
 int SetDXArchiveKeyString(const char* keyString);
 int SetDrawScreen(int screen);

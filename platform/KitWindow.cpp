@@ -2,18 +2,9 @@
 
 #include <SDL.h>
 
-#include <time.h>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
-#include <cerrno>
-#include <filesystem>
-#include <system_error>
-
-#include "platform/GraphicsDevice.h"
 #include "platform/KeyMap.h"
 #include "platform/Kit.h"
+#include "platform/System.h"
 
 namespace kit {
 
@@ -71,7 +62,7 @@ std::unique_ptr<KitWindow> KitWindow::Open(const std::string& title, int frameW,
     // in the window's shared-memory image at once and scales it no slower.
     // The window's own image must not be an OpenGL texture either. A
     // renderer named in SDL_RENDER_DRIVER is left to SDL.
-    if (SDL_GetHint(SDL_HINT_RENDER_DRIVER) == nullptr && !HasGraphicsDevice()) {
+    if (SDL_GetHint(SDL_HINT_RENDER_DRIVER) == nullptr && !system::HasGraphicsDevice()) {
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         kw->renderer = SDL_CreateRenderer(kw->window, -1, SDL_RENDERER_SOFTWARE);
     } else {
@@ -163,34 +154,9 @@ SDL_Texture* KitWindow::Enlarged(int wholeScale) {
     return enlarged;
 }
 
-void KitWindow::WaitUntil(uint64_t deadline) {
-    const uint64_t frequency = SDL_GetPerformanceFrequency();
-    const uint64_t now = SDL_GetPerformanceCounter();
-    if (now >= deadline)
-        return;
-    // Sleep until a little before the deadline (a sleep overshoots by tens of
-    // microseconds, more on a busy machine), then watch the counter for the
-    // rest. The watching does not give the processor away: a yield on a busy
-    // machine can lose it for a whole time slice.
-    const uint64_t marginTicks = frequency * kSpinMicroseconds / 1000000;
-    if (deadline - now > marginTicks) {
-        const uint64_t sleepNs = (deadline - now - marginTicks) * 1000000000 / frequency;
-        timespec request{static_cast<time_t>(sleepNs / 1000000000),
-                         static_cast<long>(sleepNs % 1000000000)};
-        timespec left{};
-        while (nanosleep(&request, &left) != 0 && errno == EINTR)
-            request = left;
-    }
-    while (SDL_GetPerformanceCounter() < deadline) {
-#if defined(__SSE2__)
-        _mm_pause();
-#endif
-    }
-}
-
 void KitWindow::Present(const uint32_t* frame) {
     Draw(frame);
-    WaitUntil(pacer.Deadline(SDL_GetPerformanceCounter()));
+    system::WaitForDeadline(pacer.Deadline(SDL_GetPerformanceCounter()));
     const uint64_t before = SDL_GetPerformanceCounter();
     SDL_RenderPresent(renderer);
     pacer.Presented(before, SDL_GetPerformanceCounter());

@@ -58,9 +58,6 @@ private:
     // `wholeScale` is 1 or there is no drawing into textures, else the frame
     // enlarged by `wholeScale` with hard pixel edges.
     SDL_Texture* Enlarged(int wholeScale);
-    void WaitUntil(uint64_t deadline);
-    // How long before a deadline the sleep ends and the counter is watched.
-    static constexpr uint64_t kSpinMicroseconds = 1000;
     // Stops the present waiting for a retrace that is too slow to keep up.
     void FollowPacer();
 };

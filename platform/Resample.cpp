@@ -674,8 +674,8 @@ NIGHTGLAZE_AVX2 int ScaledPixelsWide(const uint32_t* mixedRB, const uint32_t* mi
 
 // Picks the widest blend the processor and the settings allow.
 template <bool kTurned>
-void BilinearRowBest(const uint32_t* texels, const uint64_t* pairs, int stride, const RowSpan& span,
-                     int32_t stepU, int32_t stepV, uint32_t* out) {
+void BilinearRowBest(const uint32_t* texels, [[maybe_unused]] const uint64_t* pairs, int stride,
+                     const RowSpan& span, int32_t stepU, int32_t stepV, uint32_t* out) {
 #if defined(NIGHTGLAZE_WIDE_BLEND)
     if (pairs != nullptr && widestBlend && wideBlend && !portableBlend && HasAvx512()) {
         BilinearRowWidest<kTurned>(pairs, stride, span, stepU, stepV, out);

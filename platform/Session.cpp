@@ -14,6 +14,7 @@
 #include "platform/KitTrace.h"
 #include "platform/KitWindow.h"
 #include "platform/StartupReport.h"
+#include "platform/System.h"
 #include "platform/TextRenderer.h"
 
 namespace {
@@ -128,6 +129,8 @@ int DxLib_Init() {
     s.startCounter = SDL_GetPerformanceCounter();
     s.initialised = true;
     kit::audio::Init(s.headless);
+    if (!s.headless)
+        kit::system::SessionStarted();
     return 0;
 }
 
@@ -139,11 +142,14 @@ int DxLib_End() {
     kit::TextRenderer::Instance().Shutdown();
     s.ReleaseSession();
     IMG_Quit();
+    const bool shown = s.sdlStarted;
     if (s.sdlStarted) {
         SDL_Quit();
         s.sdlStarted = false;
     }
     s.initialised = false;
+    if (shown)
+        kit::system::SessionEnded();
     return 0;
 }
 
@@ -268,3 +274,8 @@ void ResetForTests() {
 }
 
 }  // namespace kit
+
+int SetPageHideCallback(void (*callback)()) {
+    kit::system::SetHideCallback(callback);
+    return 0;
+}

@@ -1,8 +1,10 @@
-#include "platform/GraphicsDevice.h"
+#include "platform/System.h"
 
 #include <filesystem>
 #include <string>
 #include <system_error>
+
+namespace kit::system {
 
 // A DRM node, or the proprietary driver's own.
 bool HasGraphicsDevice() {
@@ -14,3 +16,5 @@ bool HasGraphicsDevice() {
     }
     return std::filesystem::exists("/dev/nvidia0", error);
 }
+
+}  // namespace kit::system

@@ -1,4 +1,6 @@
-#include "platform/GraphicsDevice.h"
+#include "platform/System.h"
+
+namespace kit::system {
 
 // Every Windows machine has a display driver behind Direct3D (Microsoft's
 // own draws on the processor where no card does), so the choice is SDL's:
@@ -6,3 +8,5 @@
 bool HasGraphicsDevice() {
     return true;
 }
+
+}  // namespace kit::system

@@ -27,42 +27,13 @@ if [[ ! -d $WINEPREFIX ]]; then
   wineboot -i >/dev/null 2>&1
 fi
 
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-
-display=:$((70 + RANDOM % 100))
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-game_pid=
-cleanup() {
-  [[ -n $game_pid ]] && kill "$game_pid" 2>/dev/null
-  [[ -n ${wm:-} ]] && kill "$wm" 2>/dev/null
-  kill "$xvfb" 2>/dev/null
-  wineserver -k 2>/dev/null || true
-}
-trap cleanup EXIT
-export DISPLAY=$display
-sleep 1
-# Keys reach a Wine window only with a window manager running.
-twm >/dev/null 2>&1 &
-wm=$!
+# shellcheck source-path=SCRIPTDIR
+. "$(dirname "$0")/wine_lib.sh"
+wine_start_display "$work"
 
 (cd "$folder" && exec wine nightglaze.exe >"$work/game-output.txt" 2>&1) &
 game_pid=$!
 
-wait_until() {
-  local seconds=$1
-  shift
-  local end=$((SECONDS + seconds))
-  while ((SECONDS < end)); do
-    "$@" && return 0
-    sleep 0.3
-  done
-  return 1
-}
-find_window() { wid=$(xdotool search --name '^Nightglaze$' 2>/dev/null | head -n1) && [[ -n $wid ]]; }
 wait_until 60 find_window || fail "no window named Nightglaze"
 
 # Light pixels of a button's label in the rectangle x y w h of the window,
@@ -97,7 +68,9 @@ press_escape() {
 }
 
 click 100 360
-sleep 1.5
+# The music row's minus and plus buttons, navy at y 98..150.
+config_shown() { (($(light_share 240 105 40 30) > 300)) && (($(light_share 362 105 40 30) > 300)); }
+wait_until 30 config_shown || fail "the configuration screen did not show"
 import -window "$wid" "$shots/config.png"
 for _ in 1 2 3; do
   click 366 106

@@ -14,26 +14,9 @@ mkdir -p "$work/installer"
 export WINEPREFIX=$work/installer/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 export SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software
 
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-
-display=:$((70 + RANDOM % 100))
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-game_pid=
-cleanup() {
-  [[ -n $game_pid ]] && kill "$game_pid" 2>/dev/null
-  [[ -n ${wm:-} ]] && kill "$wm" 2>/dev/null
-  kill "$xvfb" 2>/dev/null
-  wineserver -k 2>/dev/null || true
-}
-trap cleanup EXIT
-export DISPLAY=$display
-sleep 1
-twm >/dev/null 2>&1 &
-wm=$!
+# shellcheck source-path=SCRIPTDIR
+. "$(dirname "$0")/wine_lib.sh"
+wine_start_display "$work/installer"
 
 wineboot -i >/dev/null 2>&1
 user=$(wine cmd /c echo %USERNAME% 2>/dev/null | tr -d '\r')
@@ -55,11 +38,7 @@ before=$(cd "$install_dir" && find . | sort)
 # The Start-menu entry's target, started from another folder.
 (cd "$work/installer" && exec wine start /wait /unix "$install_dir/nightglaze.exe") &
 game_pid=$!
-end=$((SECONDS + 60))
-until wid=$(xdotool search --name '^Nightglaze$' 2>/dev/null | head -n1) && [[ -n $wid ]]; do
-  ((SECONDS < end)) || fail "the installed game showed no window"
-  sleep 0.5
-done
+wait_until 60 find_window || fail "the installed game showed no window"
 sleep 3
 import -window "$wid" "$work/installer/title.png"
 xdotool windowactivate --sync "$wid" 2>/dev/null || true

@@ -1,0 +1,58 @@
+# The browser build: the game as a WebAssembly module with its page and its
+# data, made into a static site that any file server can host.
+
+set(NIGHTGLAZE_WEB_DATA_DIR "" CACHE PATH
+    "The game folder of a desktop build (data/ and data.dat) whose data the site ships")
+set(NIGHTGLAZE_WEB_SITE_DIR ${CMAKE_BINARY_DIR}/site CACHE PATH "Where the site is made")
+if(NOT NIGHTGLAZE_WEB_DATA_DIR)
+  message(FATAL_ERROR "NIGHTGLAZE_WEB_DATA_DIR must name a desktop build's game folder")
+endif()
+
+# The images and sounds come from data.dat; the font is read as a plain file.
+set(web_data_dir ${NIGHTGLAZE_WEB_DATA_DIR})
+set(web_font ${web_data_dir}/data/cinecaption227.ttf)
+
+target_link_options(nightglaze PRIVATE
+  # The scenes' frame loops block; each frame's wait hands the thread back
+  # to the page (platform/web/System.cpp).
+  -sASYNCIFY=1
+  "-sASYNCIFY_IMPORTS=['nightglaze_next_display_frame']"
+  -sASYNCIFY_STACK_SIZE=131072
+  -sALLOW_MEMORY_GROWTH=1
+  -sINITIAL_MEMORY=67108864
+  -sMODULARIZE=1
+  -sEXPORT_NAME=createNightglaze
+  -sENVIRONMENT=web
+  -sEXIT_RUNTIME=0
+  -sFORCE_FILESYSTEM=1
+  -lidbfs.js
+  "-sEXPORTED_RUNTIME_METHODS=['FS','addRunDependency','removeRunDependency']"
+  # SDL's audio wakes the page's sound on the first gesture, with helpers
+  # this library keeps in.
+  --js-library ${CMAKE_SOURCE_DIR}/packaging/web/library.js
+  # (SHELL: keeps the repeated option, which CMake would merge.)
+  "SHELL:--preload-file ${web_data_dir}/data.dat@/data.dat"
+  "SHELL:--preload-file ${web_font}@/data/cinecaption227.ttf")
+set_target_properties(nightglaze PROPERTIES SUFFIX ".js" LINK_DEPENDS
+                      ${CMAKE_SOURCE_DIR}/packaging/web/library.js)
+
+set(web_page ${CMAKE_SOURCE_DIR}/packaging/web/index.html ${CMAKE_SOURCE_DIR}/packaging/web/page.js)
+add_custom_target(nightglaze_site ALL
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${NIGHTGLAZE_WEB_SITE_DIR}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${NIGHTGLAZE_WEB_SITE_DIR}
+  COMMAND ${CMAKE_COMMAND} -E copy ${web_page} ${NIGHTGLAZE_WEB_SITE_DIR}
+  COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:nightglaze>
+          $<TARGET_FILE_DIR:nightglaze>/nightglaze.wasm
+          $<TARGET_FILE_DIR:nightglaze>/nightglaze.data ${web_font}
+          ${web_data_dir}/data/cinecaption227-LICENSE.txt ${NIGHTGLAZE_WEB_SITE_DIR}
+  COMMAND ${CMAKE_COMMAND} -E copy ${web_data_dir}/data/icon103.png
+          ${NIGHTGLAZE_WEB_SITE_DIR}/icon.png
+  DEPENDS nightglaze ${web_page}
+  COMMENT "Making the site"
+  VERBATIM)
+
+# WebAssembly SIMD: the loops the compiler vectorises, and the kit's SSE2
+# rows through emscripten's SSE2 headers, run four lanes at a time.
+target_compile_options(nightglaze_kit PRIVATE -msimd128 -msse2)
+target_compile_options(nightglaze_lib PRIVATE -msimd128)
+target_link_options(nightglaze PRIVATE -msimd128)

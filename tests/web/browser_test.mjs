@@ -1,0 +1,393 @@
+// Plays the browser build in Debian's chromium, headless, as a person
+// would: the start screen, the title menu, the configuration screen with
+// the music raised, a reload that keeps it, and a game that scores.
+// Usage: node browser_test.mjs SITE_DIR OUT_DIR
+// Screenshots of each step go to OUT_DIR. Exit code 0: every step passed.
+import { chromium } from "playwright-core";
+import http from "node:http";
+import fs from "node:fs";
+import os from "node:os";
+import path from "node:path";
+
+const [siteDir, outDir] = process.argv.slice(2);
+if (!siteDir || !outDir) {
+  console.error("usage: node browser_test.mjs SITE_DIR OUT_DIR");
+  process.exit(2);
+}
+fs.mkdirSync(outDir, { recursive: true });
+
+// A plain static server on the loopback address, like any a player might use.
+const types = {
+  ".html": "text/html; charset=utf-8",
+  ".js": "text/javascript",
+  ".wasm": "application/wasm",
+  ".data": "application/octet-stream",
+  ".ttf": "font/ttf",
+  ".png": "image/png",
+  ".txt": "text/plain; charset=utf-8",
+};
+const server = http.createServer((request, response) => {
+  const name = decodeURIComponent(new URL(request.url, "http://x").pathname);
+  const file = path.join(siteDir, name === "/" ? "index.html" : name);
+  if (!file.startsWith(path.resolve(siteDir)) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
+    response.writeHead(404);
+    response.end();
+    return;
+  }
+  const body = fs.readFileSync(file);
+  response.writeHead(200, {
+    "Content-Type": types[path.extname(file)] || "application/octet-stream",
+    "Content-Length": body.length,
+  });
+  response.end(body);
+});
+await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+const url = `http://127.0.0.1:${server.address().port}/`;
+
+const profile = fs.mkdtempSync(path.join(os.tmpdir(), "nightglaze-chromium-"));
+const context = await chromium.launchPersistentContext(profile, {
+  executablePath: process.env.NIGHTGLAZE_CHROMIUM || "/usr/bin/chromium",
+  headless: true,
+  viewport: { width: 1280, height: 960 },
+  args: [
+    "--no-sandbox",
+    "--disable-gpu",
+    "--disable-background-networking",
+    "--disable-component-update",
+    "--disable-sync",
+    "--no-first-run",
+    "--autoplay-policy=no-user-gesture-required",
+  ],
+});
+const page = context.pages()[0] || (await context.newPage());
+const problems = [];
+page.on("console", (message) => {
+  if (message.type() === "error") problems.push("console error: " + message.text());
+});
+page.on("pageerror", (error) => problems.push("page error: " + error.message));
+
+let failed = false;
+let shot = 0;
+async function screenshot(name) {
+  shot += 1;
+  await page.screenshot({ path: path.join(outDir, `${String(shot).padStart(2, "0")}-${name}.png`) });
+}
+async function fail(text) {
+  failed = true;
+  console.log("FAIL: " + text);
+  await screenshot("failure");
+  throw new Error(text);
+}
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+async function waitUntil(seconds, test) {
+  const end = Date.now() + seconds * 1000;
+  for (;;) {
+    if (await test()) return true;
+    if (Date.now() > end) return false;
+    await sleep(200);
+  }
+}
+
+// The game's 640x480 frame fills the 1280x960 page at twice its size: frame
+// pixel (x, y) is the block at (2x, 2y), read at its centre.
+const scale = 2;
+async function frame() {
+  const png = (await page.screenshot({ type: "png" })).toString("base64");
+  const rgb = await page.evaluate(
+    async ({ png, scale }) => {
+      const image = new Image();
+      image.src = "data:image/png;base64," + png;
+      await image.decode();
+      const canvas = new OffscreenCanvas(image.width, image.height);
+      const context = canvas.getContext("2d");
+      context.drawImage(image, 0, 0);
+      const data = context.getImageData(0, 0, image.width, image.height).data;
+      const out = new Array(640 * 480 * 3);
+      for (let y = 0; y < 480; y++) {
+        for (let x = 0; x < 640; x++) {
+          const at = ((y * scale + 1) * image.width + x * scale + 1) * 4;
+          const to = (y * 640 + x) * 3;
+          out[to] = data[at];
+          out[to + 1] = data[at + 1];
+          out[to + 2] = data[at + 2];
+        }
+      }
+      return out;
+    },
+    { png, scale }
+  );
+  return {
+    at(x, y) {
+      const i = (y * 640 + x) * 3;
+      return [rgb[i], rgb[i + 1], rgb[i + 2]];
+    },
+  };
+}
+
+// The shares, in thousandths, of clearly blue pixels and of light grey and
+// white ones in a rectangle of the frame. The buttons are navy with light
+// labels, the menu backdrop's trails grey.
+function shares(f, x0, y0, w, h) {
+  let blue = 0;
+  let light = 0;
+  for (let y = y0; y < y0 + h; y++) {
+    for (let x = x0; x < x0 + w; x++) {
+      const [r, g, b] = f.at(x, y);
+      if (b - r > 30) blue++;
+      const hi = Math.max(r, g, b);
+      const lo = Math.min(r, g, b);
+      if (lo > 150 && hi - lo < 30) light++;
+    }
+  }
+  const n = w * h;
+  return { blue: (1000 * blue) / n, light: (1000 * light) / n };
+}
+const buttonAt = (f, x, y, w, h) => {
+  const s = shares(f, x, y, w, h);
+  return s.blue > 300 && s.light > 10;
+};
+const titleButton = (f) => buttonAt(f, 34, 222, 150, 40) && buttonAt(f, 34, 282, 150, 40);
+const musicRow = (f) => buttonAt(f, 236, 98, 52, 52) && buttonAt(f, 358, 98, 52, 52);
+const overlayButtons = (f) => buttonAt(f, 194, 222, 150, 40) && buttonAt(f, 386, 222, 150, 40);
+const screens = {
+  title: (f) => titleButton(f) && !musicRow(f),
+  config: (f) => musicRow(f) && !titleButton(f),
+  paused: (f) => overlayButtons(f) && !titleButton(f) && !musicRow(f),
+  play: (f) =>
+    !titleButton(f) && !overlayButtons(f) && !musicRow(f) && shares(f, 200, 120, 240, 240).blue > 500,
+};
+async function shown(name, seconds = 20) {
+  return waitUntil(seconds, async () => screens[name](await frame()));
+}
+
+async function move(x, y) {
+  await page.mouse.move(x * scale + 1, y * scale + 1);
+}
+// The game reads the buttons once a frame: a hand holds them a little.
+async function click(x, y, button = "left") {
+  await move(x, y);
+  await sleep(100);
+  await page.mouse.down({ button });
+  await sleep(100);
+  await page.mouse.up({ button });
+}
+async function pressEscape() {
+  await page.keyboard.down("Escape");
+  await sleep(100);
+  await page.keyboard.up("Escape");
+}
+
+// Where a rectangle of the frame is white (the texts are drawn white): a
+// string that changes when the text does.
+function whitePicture(f, x0, y0, w, h) {
+  const bits = [];
+  for (let y = y0; y < y0 + h; y++) {
+    for (let x = x0; x < x0 + w; x++) {
+      const [r, g] = f.at(x, y);
+      if (r > 200 && g > 200) bits.push(x + "," + y);
+    }
+  }
+  return bits.join(" ");
+}
+
+// The picture of the music volume, which shows while the pointer is over
+// music plus.
+async function musicValue() {
+  await move(366, 106);
+  await sleep(300);
+  return whitePicture(await frame(), 300, 70, 70, 28);
+}
+
+async function startGame() {
+  if (!(await waitUntil(60, () => page.evaluate(() => !document.querySelector("#prompt").classList.contains("waiting")))))
+    await fail("the data did not load");
+  await screenshot("start-screen");
+  await page.click("#start");
+  if (!(await shown("title", 30))) await fail("the title menu did not show after the start click");
+}
+
+// The stars on the screen, brightest first: clusters of bright pixels in
+// the sky circle, away from the sight. Twinkling dots are single pixels, so
+// a cell needs two bright pixels to count.
+function findStars(f, sight) {
+  const cells = new Map();
+  for (let y = 0; y < 480; y++) {
+    for (let x = 0; x < 640; x++) {
+      const [r, g, b] = f.at(x, y);
+      if (r + g + b < 560) continue;
+      const dx = x - 319;
+      const dy = y - 239;
+      if (dx * dx + dy * dy > 228 * 228 || y > 420) continue;
+      if ((x - sight.x) ** 2 + (y - sight.y) ** 2 < 100 * 100) continue;
+      const key = Math.floor(x / 6) + "," + Math.floor(y / 6);
+      const cell = cells.get(key) || { n: 0, x: 0, y: 0 };
+      cell.n++;
+      cell.x += x;
+      cell.y += y;
+      cells.set(key, cell);
+    }
+  }
+  const found = [];
+  const clusters = [...cells.values()].filter((c) => c.n >= 2).sort((a, b) => b.n - a.n);
+  for (const c of clusters) {
+    const x = Math.floor(c.x / c.n);
+    const y = Math.floor(c.y / c.n);
+    if (found.every((p) => (p.x - x) ** 2 + (p.y - y) ** 2 >= 20 * 20)) found.push({ x, y });
+  }
+  return found;
+}
+
+// The sight turns blue when a star is inside the aim: its light blue pixels
+// around the pointer (the plain sight is near white, the sky navy).
+function sighted(f, sight) {
+  let n = 0;
+  for (let y = Math.max(0, sight.y - 90); y < Math.min(480, sight.y + 90); y++) {
+    for (let x = Math.max(0, sight.x - 90); x < Math.min(640, sight.x + 90); x++) {
+      const [r, g, b] = f.at(x, y);
+      if (r < 140 && g > 120 && b > 200) n++;
+    }
+  }
+  return n > 150;
+}
+
+// The score is drawn in white at the top right; a change there from the
+// picture of 0 means the score rose (it never falls).
+function scorePicture(f) {
+  return whitePicture(f, 520, 38, 120, 20);
+}
+
+async function playScoringGame() {
+  await click(100, 240);
+  // The sight follows the pointer: away from the buttons it would hide.
+  const sight = { x: 600, y: 60 };
+  await move(sight.x, sight.y);
+  if (!(await shown("play"))) await fail("the endless game did not open from the title menu");
+  const zero = scorePicture(await frame());
+  if (!zero) await fail("no score is drawn");
+  let scored = false;
+  for (let wave = 0; wave < 4 && !scored; wave++) {
+    let stars = [];
+    if (!(await waitUntil(20, async () => (stars = findStars(await frame(), sight)).length >= 3)))
+      await fail("no stars found on the screen");
+    let placed = 0;
+    let seenBlue = false;
+    for (const star of stars) {
+      if (placed >= 3) break;
+      sight.x = star.x;
+      sight.y = star.y;
+      await move(star.x, star.y);
+      let blue = await waitUntil(1, async () => sighted(await frame(), sight));
+      if (!blue) {
+        // Stars begin far away: the right button held pushes the aim
+        // deeper until the sight turns blue.
+        await page.mouse.down({ button: "right" });
+        blue = await waitUntil(3, async () => sighted(await frame(), sight));
+        await page.mouse.up({ button: "right" });
+      }
+      if (blue) {
+        seenBlue = true;
+        await click(star.x, star.y);
+        placed++;
+      }
+    }
+    while (placed < 3) {
+      await click(320, 240);
+      placed++;
+    }
+    sight.x = 600;
+    sight.y = 60;
+    await move(sight.x, sight.y);
+    if (seenBlue) scored = await waitUntil(15, async () => scorePicture(await frame()) !== zero);
+  }
+  if (!scored) await fail("the score never rose above 0");
+  await screenshot("scored");
+
+  await pressEscape();
+  if (!(await shown("paused", 10))) await fail("Escape did not open the pause menu");
+  await screenshot("paused");
+  await pressEscape();
+  if (!(await shown("play", 10))) await fail("Escape did not close the pause menu");
+}
+
+// The figures of this run, for the benchmark table: not asserted.
+async function report() {
+  const figures = await page.evaluate(() => {
+    const work = (window.nightglaze && window.nightglaze.nightglazeFrameWork) || [];
+    const sorted = [...work].sort((a, b) => a - b);
+    const pick = (q) => (sorted.length ? sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))] : 0);
+    const resources = performance.getEntriesByType("resource");
+    const navigation = performance.getEntriesByType("navigation")[0];
+    const bytes = resources.reduce((sum, r) => sum + r.transferSize, navigation ? navigation.transferSize : 0);
+    return {
+      frames: sorted.length,
+      p50: pick(0.5),
+      p99: pick(0.99),
+      max: sorted.length ? sorted[sorted.length - 1] : 0,
+      dataLoaded: window.nightglazeDataLoaded,
+      firstFrameAfterLaunch:
+        window.nightglaze && window.nightglaze.nightglazeFirstFrame - window.nightglazeLaunched,
+      bytes,
+    };
+  });
+  console.log(
+    `frames: ${figures.frames}, work per frame p50 ${figures.p50.toFixed(2)} ms, ` +
+      `p99 ${figures.p99.toFixed(2)} ms, max ${figures.max.toFixed(2)} ms`
+  );
+  return figures;
+}
+
+const started = Date.now();
+try {
+  await page.goto(url);
+  await startGame();
+  await screenshot("title");
+
+  await click(100, 360);
+  if (!(await shown("config"))) await fail("the configuration screen did not open");
+  const before = await musicValue();
+  if (!before) await fail("no music volume is shown over music plus");
+  for (let i = 0; i < 3; i++) {
+    await click(366, 106);
+    await sleep(200);
+  }
+  const raised = await musicValue();
+  if (raised === before) await fail("music plus did not change the volume shown");
+  await screenshot("config-raised");
+  await pressEscape();
+  if (!(await shown("title"))) await fail("Escape did not lead back to the title menu");
+
+  await page.reload();
+  await startGame();
+  await click(100, 360);
+  if (!(await shown("config"))) await fail("the configuration screen did not open after the reload");
+  const kept = await musicValue();
+  await screenshot("config-after-reload");
+  if (kept !== raised) await fail("the raised music volume did not survive the reload");
+  await pressEscape();
+  if (!(await shown("title"))) await fail("Escape did not lead back to the title menu after the reload");
+  const load = await report();
+  console.log(
+    `first load: data in ${load.dataLoaded.toFixed(0)} ms after navigation, ` +
+      `first title frame ${load.firstFrameAfterLaunch.toFixed(0)} ms after the click`
+  );
+
+  await playScoringGame();
+  // The play frames alone, without this test's screenshots taking the
+  // processor: five seconds of the game left to itself.
+  await page.evaluate(() => (window.nightglaze.nightglazeFrameWork = []));
+  await sleep(5000);
+  await report();
+
+  if (problems.length > 0) await fail(problems.join("\n"));
+  console.log(`PASS (${((Date.now() - started) / 1000).toFixed(1)} s)`);
+} catch (error) {
+  if (!failed) {
+    console.log("FAIL: " + error.message);
+    failed = true;
+  }
+} finally {
+  await context.close();
+  server.close();
+  fs.rmSync(profile, { recursive: true, force: true });
+}
+process.exit(failed ? 1 : 0);
