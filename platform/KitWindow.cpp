@@ -34,12 +34,39 @@ int MouseBit(int button) {
 KitWindow::KitWindow(int w, int h)
     : frameWidth(w), frameHeight(h), pacer(SDL_GetPerformanceFrequency(), 60) {}
 
+namespace {
+
+// Whether the renderer SDL takes first (the one SDL_RENDER_DRIVER names, or
+// else the first it has) draws through OpenGL.
+bool FirstRendererIsOpenGl() {
+    const char* named = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    SDL_RendererInfo info{};
+    const char* name = named;
+    if (name == nullptr && SDL_GetRenderDriverInfo(0, &info) == 0)
+        name = info.name;
+    return name != nullptr && SDL_strncasecmp(name, "opengl", 6) == 0;
+}
+
+}  // namespace
+
 std::unique_ptr<KitWindow> KitWindow::Open(const std::string& title, int frameW, int frameH,
                                            bool windowed, KitImage* icon) {
     std::unique_ptr<KitWindow> kw(new KitWindow(frameW, frameH));
+    // Without a graphics device OpenGL is drawn by the processor as well
+    // (Mesa's llvmpipe), after 150-250 ms of setting up its compiler before
+    // the first frame can be shown; SDL's software renderer puts the frame
+    // in the window's shared-memory image at once and scales it no slower.
+    // A renderer named in SDL_RENDER_DRIVER is left to SDL.
+    const bool software =
+        SDL_GetHint(SDL_HINT_RENDER_DRIVER) == nullptr && !system::HasGraphicsDevice();
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (!windowed)
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    // A renderer over OpenGL needs a window made for OpenGL: given another,
+    // SDL destroys it and opens a new one, and the player sees the window
+    // vanish and come back.
+    if (!software && FirstRendererIsOpenGl())
+        flags |= SDL_WINDOW_OPENGL;
     kw->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                   frameW, frameH, flags);
     if (kw->window == nullptr)
@@ -56,13 +83,8 @@ std::unique_ptr<KitWindow> KitWindow::Open(const std::string& title, int frameW,
     }
     // Smooth scaling when the window is not the frame's size.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    // Without a graphics device OpenGL is drawn by the processor as well
-    // (Mesa's llvmpipe), after 150-250 ms of setting up its compiler before
-    // the first frame can be shown; SDL's software renderer puts the frame
-    // in the window's shared-memory image at once and scales it no slower.
-    // The window's own image must not be an OpenGL texture either. A
-    // renderer named in SDL_RENDER_DRIVER is left to SDL.
-    if (SDL_GetHint(SDL_HINT_RENDER_DRIVER) == nullptr && !system::HasGraphicsDevice()) {
+    // The window's own image must not be an OpenGL texture either.
+    if (software) {
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         kw->renderer = SDL_CreateRenderer(kw->window, -1, SDL_RENDERER_SOFTWARE);
     } else {
