@@ -23,13 +23,14 @@ export SDL_AUDIODRIVER=dummy
 # Only the software renderer's window can be read back by a screenshot under
 # Xvfb (Direct3D's reads back black).
 export SDL_RENDER_DRIVER=software
-if [[ ! -d $WINEPREFIX ]]; then
-  wineboot -i >/dev/null 2>&1
-fi
-
+# The display first: a prefix made without one starts Wine's desktop
+# process without X, and the game's window then never shows.
 # shellcheck source-path=SCRIPTDIR
 . "$(dirname "$0")/wine_lib.sh"
 wine_start_display "$work"
+if [[ ! -d $WINEPREFIX ]]; then
+  wineboot -i >/dev/null 2>&1
+fi
 
 (cd "$folder" && exec wine nightglaze.exe >"$work/game-output.txt" 2>&1) &
 game_pid=$!
