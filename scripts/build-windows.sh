@@ -99,11 +99,6 @@ build_cmake_library SDL2_ttf "${src[libsdl2-ttf]}" \
   -DSDL2TTF_VENDORED=OFF -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_HARFBUZZ=OFF \
   -DCMAKE_PREFIX_PATH="$prefix"
 
-# GoogleTest for the unit tests, from the source Debian installs with it.
-if [[ ! -f $prefix/.built-googletest ]]; then
-  build_cmake_library googletest /usr/src/googletest -DBUILD_GMOCK=ON -DINSTALL_GTEST=ON
-fi
-
 # SDL_image's and SDL_ttf's CMake builds leave out their pkg-config files on
 # Windows; the game's build finds every library through one.
 write_pc() {
