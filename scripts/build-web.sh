@@ -5,7 +5,7 @@
 #
 # Everything comes from Debian: emscripten, chromium and node are installed
 # with apt; SDL2, SDL2_image, SDL2_ttf, FreeType and pixman are built with
-# emscripten from Debian's source packages (scripts/web-sources.sh). The
+# emscripten from Debian's source packages (scripts/lib/debian-sources.sh). The
 # built libraries are kept in build-web/libs/ under a key made of their
 # source versions, so a second run rebuilds only the game. The data comes
 # from the desktop build's own generators (build-web/host/).
@@ -51,11 +51,14 @@ mkdir -p "$out"
 step_done "packages"
 
 echo "== library sources"
+# shellcheck source=lib/debian-sources.sh
+source scripts/lib/debian-sources.sh
+debian_sources_init "$out/apt"
 declare -A version folder
-while read -r package ver dir; do
-  version[$package]=$ver
-  folder[$package]=$dir
-done < <(scripts/web-sources.sh "$out/apt" "$out/src" libsdl2 libsdl2-image libsdl2-ttf freetype pixman)
+for package in libsdl2 libsdl2-image libsdl2-ttf freetype pixman; do
+  version[$package]=$(debian_source_version "$package")
+  folder[$package]=$(debian_source_fetch "$package" "$out/src")
+done
 emcc_version=$(dpkg-query -W -f='${Version}' emscripten)
 key=$(for p in emscripten libsdl2 libsdl2-image libsdl2-ttf freetype pixman; do
   if [[ $p == emscripten ]]; then echo "emscripten $emcc_version"; else echo "$p ${version[$p]}"; fi
