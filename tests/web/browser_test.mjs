@@ -256,12 +256,33 @@ function scorePicture(f) {
   return whitePicture(f, 520, 38, 120, 20);
 }
 
+// The frames of the first seconds of play, while its four long music layers
+// are decoded. A frame is meant to take no more than 50 ms, but this machine
+// is shared: only a stall far beyond that, and far beyond the frames around
+// it (a sound decoded in one piece took 0.6 s and more), fails the test.
+let entryFrames = null;
+async function checkEntryFrames(entered) {
+  await sleep(Math.max(0, entered + 3000 - Date.now()));
+  const work = await page.evaluate(() => [...window.nightglaze.nightglazeFrameWork]);
+  const sorted = [...work].sort((a, b) => a - b);
+  entryFrames = { frames: work.length, p50: sorted[Math.floor(sorted.length / 2)] || 0, worst: sorted.at(-1) || 0 };
+  console.log(
+    `entering play: ${entryFrames.frames} frames from the click, p50 ${entryFrames.p50.toFixed(1)} ms, ` +
+      `longest ${entryFrames.worst.toFixed(1)} ms`
+  );
+  if (entryFrames.worst > 250 && entryFrames.worst > 4 * entryFrames.p50)
+    problems.push(`entering play stalled a frame for ${entryFrames.worst.toFixed(0)} ms`);
+}
+
 async function playScoringGame() {
+  await page.evaluate(() => (window.nightglaze.nightglazeFrameWork = []));
+  const entered = Date.now();
   await click(100, 240);
   // The sight follows the pointer: away from the buttons it would hide.
   const sight = { x: 600, y: 60 };
   await move(sight.x, sight.y);
   if (!(await shown("play"))) await fail("the endless game did not open from the title menu");
+  await checkEntryFrames(entered);
   const zero = scorePicture(await frame());
   if (!zero) await fail("no score is drawn");
   let scored = false;
@@ -358,6 +379,9 @@ try {
 
   await page.reload();
   await startGame();
+  // The longest frame from here on: the title, the configuration screen and
+  // a game.
+  await page.evaluate(() => (window.nightglaze.nightglazeWorstFrame = 0));
   await click(100, 360);
   if (!(await shown("config"))) await fail("the configuration screen did not open after the reload");
   const kept = await musicValue();
@@ -377,6 +401,10 @@ try {
   await page.evaluate(() => (window.nightglaze.nightglazeFrameWork = []));
   await sleep(5000);
   await report();
+  // Reported, not asserted: on a shared machine any frame may wait for the
+  // processor.
+  const worst = await page.evaluate(() => window.nightglaze.nightglazeWorstFrame);
+  console.log(`longest frame of the title, the configuration and play: ${worst.toFixed(1)} ms`);
 
   if (problems.length > 0) await fail(problems.join("\n"));
   console.log(`PASS (${((Date.now() - started) / 1000).toFixed(1)} s)`);
