@@ -8,14 +8,22 @@
 # emscripten from Debian's source packages (scripts/lib/debian-sources.sh). The
 # built libraries are kept in build-web/libs/ under a key made of their
 # source versions, so a second run rebuilds only the game. The data comes
-# from the desktop build's own generators (build-web/host/).
+# from the desktop build's own generators (build-web/host/), or from the
+# game folder of a desktop build made already (--data DIR, holding data.dat
+# and data/).
 #
-# Usage: scripts/build-web.sh
+# Usage: scripts/build-web.sh [--data GAME_DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 out=$root/build-web
 jobs=2
+data_dir=
+if [[ ${1:-} == --data ]]; then
+  data_dir=$(realpath "${2:?--data needs the game folder of a desktop build}")
+  [[ -f $data_dir/data.dat && -d $data_dir/data ]] ||
+    { echo "$data_dir holds no data.dat and data/" >&2; exit 1; }
+fi
 
 started=$SECONDS
 step_start=$SECONDS
@@ -225,10 +233,15 @@ library pixman pixman_build
 step_done "pixman"
 
 echo "== game data"
-# The desktop build's generators make the data; only the data targets are
-# built.
-cmake -S . -B "$out/host" -G Ninja -DNIGHTGLAZE_TESTS=OFF -DNIGHTGLAZE_BENCH=OFF >/dev/null
-nice -n 10 cmake --build "$out/host" -j"$jobs" --target game_data game_archive
+if [[ -z $data_dir ]]; then
+  # The desktop build's generators make the data; only the data targets are
+  # built.
+  cmake -S . -B "$out/host" -G Ninja -DNIGHTGLAZE_TESTS=OFF -DNIGHTGLAZE_BENCH=OFF >/dev/null
+  nice -n 10 cmake --build "$out/host" -j"$jobs" --target game_data game_archive
+  data_dir=$out/host/game
+else
+  echo "from $data_dir"
+fi
 step_done "game data"
 
 echo "== game"
@@ -237,7 +250,7 @@ export PKG_CONFIG_PATH=
 emcmake cmake -S . -B "$out/game" -G Ninja -DNIGHTGLAZE_WERROR=ON \
   -DNIGHTGLAZE_TESTS=OFF -DNIGHTGLAZE_BENCH=OFF -DNIGHTGLAZE_GAME_DATA=OFF \
   -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" \
-  -DNIGHTGLAZE_WEB_DATA_DIR="$out/host/game" -DNIGHTGLAZE_WEB_SITE_DIR="$out/site" >/dev/null
+  -DNIGHTGLAZE_WEB_DATA_DIR="$data_dir" -DNIGHTGLAZE_WEB_SITE_DIR="$out/site" >/dev/null
 cmake --build "$out/game" -j"$jobs" --target nightglaze_site
 step_done "game"
 
