@@ -111,6 +111,8 @@ TEST_F(KitAudio, LoopsStartedInOneFrameStartTogetherAndStayAligned) {
 
     PlaySoundMem(reference, DX_PLAYTYPE_LOOP);
     Frames(kFrames);
+    // A copy: the capture goes on growing as the layers play.
+    // NOLINTNEXTLINE(performance-unnecessary-copy-initialization)
     const std::vector<int16_t> alone = kit::CapturedAudio();
     StopSoundMem(reference);
     Frames(2);
