@@ -645,8 +645,9 @@ TEST(KitSoundDecoder, EverySlicingDecodesAsTheWholeFileDoes) {
                 EXPECT_EQ(decoder.data->samples, whole.samples);
                 EXPECT_EQ(decoder.data->frames, whole.frames);
             }
-            if (slice == 7 && c.bytes.size() > 64)
+            if (slice == 7 && c.bytes.size() > 64) {
                 EXPECT_GT(steps, 10);  // the work really was spread
+            }
         }
     }
     fs::remove(file);
