@@ -9,7 +9,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
-site=${1:-$root/build-web/site}
+site=$(realpath "${1:-$root/build-web/site}")
 seconds=${2:-10}
 node_dir=$root/build-web/node
 lock=$root/tests/web/package-lock.json

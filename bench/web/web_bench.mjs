@@ -6,7 +6,8 @@ import os from "node:os";
 import path from "node:path";
 import zlib from "node:zlib";
 
-const [siteDir, secondsArg] = process.argv.slice(2);
+const [siteArg, secondsArg] = process.argv.slice(2);
+const siteDir = path.resolve(siteArg);
 const playSeconds = Number(secondsArg) || 10;
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
