@@ -6,7 +6,8 @@
 # linted and started); the whole suite again under AddressSanitizer and
 # UndefinedBehaviorSanitizer; the audio tests under ThreadSanitizer; the
 # Windows build, its zip and its installer under Wine (scripts/build-windows.sh,
-# tests/windows/run.sh); and a short run of each fuzz target (FUZZ_SECONDS,
+# tests/windows/run.sh); the browser build played in headless Chromium
+# (scripts/build-web.sh, tests/web/run.sh); and a short run of each fuzz target (FUZZ_SECONDS,
 # 20 by default; 0 skips).
 set -uo pipefail
 cd "$(dirname "$0")"
@@ -101,6 +102,12 @@ stage_done "ThreadSanitizer"
 echo "== Windows build under Wine"
 stage eval 'scripts/build-windows.sh && tests/windows/run.sh build-windows'
 stage_done "Windows build under Wine"
+
+# The same game for the browser, with the data of the build above, played
+# in Debian's chromium.
+echo "== browser build in Chromium"
+stage eval 'scripts/build-web.sh --data build/game && tests/web/run.sh'
+stage_done "browser build in Chromium"
 
 if [[ "$fuzz_seconds" != 0 && -x fuzz/run.sh ]]; then
   echo "== fuzzing, ${fuzz_seconds} s a target"

@@ -18,6 +18,7 @@
 #include "platform/Headless.h"
 #include "platform/Kit.h"
 #include "platform/KitTrace.h"
+#include "platform/SoundDecoder.h"
 #include "platform/System.h"
 
 namespace kit::audio {
@@ -35,6 +36,12 @@ bool LooksLikeWav(const std::vector<uint8_t>& bytes) {
     return bytes.size() >= 12 && std::equal(bytes.begin(), bytes.begin() + 4, "RIFF") &&
            std::equal(bytes.begin() + 8, bytes.begin() + 12, "WAVE");
 }
+// Without threads, the long sounds are decoded between frames in slices of
+// this many bytes, for this long at most after each frame: the four music
+// layers of play take a quarter of a second or so to be ready, and no frame
+// waits for them.
+constexpr size_t kSliceBytes = size_t(256) << 10;
+constexpr int kSliceMicrosecondsPerFrame = 4000;
 // More buffers than this for one handle would only be a runaway request.
 constexpr int kMaxBuffers = 64;
 
@@ -66,15 +73,13 @@ struct AudioState {
     // what they were playing has faded or rung out.
     std::vector<std::pair<uint64_t, std::unique_ptr<Channel>>> graveyard;
 
-    // Long sounds loaded with a device (or none) decode on a worker thread:
-    // their handles exist at once, and the requests that name one wait,
-    // with every request after them, until it is ready.
-    struct Decoded {
-        DecodedKey key;
-        std::shared_ptr<SoundData> data;  // null: not a sound after all
-    };
+    // Long sounds loaded with a device (or none) decode on a worker thread,
+    // or between frames where there are no threads: their handles exist at
+    // once, and the requests that name one wait, with every request after
+    // them, until it is ready.
     struct Decoding {
-        std::future<Decoded> result;
+        std::shared_ptr<SoundDecoder> decoder;
+        std::future<void> worker;  // not valid: decoded between frames
     };
     std::map<Channel*, Decoding> decoding;
 
@@ -126,19 +131,28 @@ bool Ready(Channel* channel, bool wait) {
     auto it = s.decoding.find(channel);
     if (it == s.decoding.end())
         return true;
-    // A decoding deferred to the game thread (no threads) runs now.
-    if (!wait && it->second.result.wait_for(std::chrono::seconds(0)) == std::future_status::timeout)
+    SoundDecoder& decoder = *it->second.decoder;
+    if (it->second.worker.valid()) {
+        if (!wait &&
+            it->second.worker.wait_for(std::chrono::seconds(0)) == std::future_status::timeout)
+            return false;
+        it->second.worker.get();
+    } else if (wait) {
+        while (!decoder.Step(SIZE_MAX)) {
+        }
+    } else if (!decoder.Done()) {
         return false;
-    AudioState::Decoded decoded = it->second.result.get();
-    std::shared_ptr<const SoundData> data = std::move(decoded.data);
+    }
+    std::shared_ptr<const SoundData> data = std::move(decoder.data);
+    const DecodedKey& key = decoder.key;
     if (data) {
         // Loaded twice while the first was decoding, or again after: one
         // copy serves every handle.
         DecodedCache& cache = DecodedCache::Instance();
-        if (auto shared = std::static_pointer_cast<const SoundData>(cache.Find(decoded.key))) {
+        if (auto shared = std::static_pointer_cast<const SoundData>(cache.Find(key))) {
             data = std::move(shared);
         } else {
-            cache.Insert(decoded.key, std::const_pointer_cast<SoundData>(data),
+            cache.Insert(key, std::const_pointer_cast<SoundData>(data),
                          data->samples.size() * sizeof(int16_t));
         }
     } else {
@@ -151,8 +165,29 @@ bool Ready(Channel* channel, bool wait) {
     return true;
 }
 
+// Decodes slices of the sounds that have no worker, oldest first, until
+// this frame's share of time is spent.
+void DecodeBetweenFrames() {
+    AudioState& s = State();
+    const uint64_t frequency = SDL_GetPerformanceFrequency();
+    const uint64_t until =
+        SDL_GetPerformanceCounter() + frequency * kSliceMicrosecondsPerFrame / 1000000;
+    for (auto& [channel, decoding] : s.decoding) {
+        if (decoding.worker.valid())
+            continue;
+        while (!decoding.decoder->Step(kSliceBytes)) {
+            if (SDL_GetPerformanceCounter() >= until)
+                return;
+        }
+        if (SDL_GetPerformanceCounter() >= until)
+            return;
+    }
+}
+
 void Publish() {
     AudioState& s = State();
+    if (!s.decoding.empty())
+        DecodeBetweenFrames();
     if (!s.batch.empty()) {
         s.backlog.push_back(std::move(s.batch));
         s.batch = {};
@@ -413,22 +448,18 @@ int LoadSoundMem(const char* fileName, int bufferNum, int /*unionHandle*/) {
         if (background) {
             // The worker reads through the stream opened here: the sound is
             // the file as it was at the load, whatever happens to it after.
-            s.decoding[channel.get()].result = std::async(
-                kit::system::BackgroundLaunch(),
-                [path = std::string(fileName), stream = std::move(stream), rate = s.rate] {
-                    kit::audio::AudioState::Decoded decoded;
-                    std::vector<uint8_t> whole;
-                    if (stream->ReadAll(whole)) {
-                        decoded.key = kit::MakeDecodedKey(path.c_str(), whole, rate);
-                        decoded.data = std::make_shared<kit::audio::SoundData>();
-                        if (!kit::audio::DecodeWav(whole, rate, *decoded.data))
-                            decoded.data.reset();
+            auto& decoding = s.decoding[channel.get()];
+            decoding.decoder =
+                std::make_shared<kit::audio::SoundDecoder>(fileName, std::move(stream), s.rate);
+            if (kit::system::BackgroundLaunch() == std::launch::async) {
+                decoding.worker = std::async(std::launch::async, [decoder = decoding.decoder] {
+                    while (!decoder->Step(SIZE_MAX)) {
                     }
                     // SDL keeps its error text per thread and frees it only
                     // for threads of its own making.
                     SDL_TLSCleanup();
-                    return decoded;
                 });
+            }
         }
         handle = s.nextHandle++;
         s.channels.emplace(handle, std::move(channel));

@@ -18,7 +18,8 @@ bool HasGraphicsDevice();
 void WaitForDeadline(uint64_t deadline);
 
 // How long sounds are decoded away from the frames: on a thread of their own
-// where there are threads, otherwise at the first frame that needs them.
+// where there are threads (async), otherwise in slices after each frame
+// (deferred).
 std::launch BackgroundLaunch();
 
 // Called when the kit's session starts and after it ends.

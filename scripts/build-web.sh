@@ -5,17 +5,25 @@
 #
 # Everything comes from Debian: emscripten, chromium and node are installed
 # with apt; SDL2, SDL2_image, SDL2_ttf, FreeType and pixman are built with
-# emscripten from Debian's source packages (scripts/web-sources.sh). The
+# emscripten from Debian's source packages (scripts/lib/debian-sources.sh). The
 # built libraries are kept in build-web/libs/ under a key made of their
 # source versions, so a second run rebuilds only the game. The data comes
-# from the desktop build's own generators (build-web/host/).
+# from the desktop build's own generators (build-web/host/), or from the
+# game folder of a desktop build made already (--data DIR, holding data.dat
+# and data/).
 #
-# Usage: scripts/build-web.sh
+# Usage: scripts/build-web.sh [--data GAME_DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 out=$root/build-web
 jobs=2
+data_dir=
+if [[ ${1:-} == --data ]]; then
+  data_dir=$(realpath "${2:?--data needs the game folder of a desktop build}")
+  [[ -f $data_dir/data.dat && -d $data_dir/data ]] ||
+    { echo "$data_dir holds no data.dat and data/" >&2; exit 1; }
+fi
 
 started=$SECONDS
 step_start=$SECONDS
@@ -51,11 +59,14 @@ mkdir -p "$out"
 step_done "packages"
 
 echo "== library sources"
+# shellcheck source=lib/debian-sources.sh
+source scripts/lib/debian-sources.sh
+debian_sources_init "$out/apt"
 declare -A version folder
-while read -r package ver dir; do
-  version[$package]=$ver
-  folder[$package]=$dir
-done < <(scripts/web-sources.sh "$out/apt" "$out/src" libsdl2 libsdl2-image libsdl2-ttf freetype pixman)
+for package in libsdl2 libsdl2-image libsdl2-ttf freetype pixman; do
+  version[$package]=$(debian_source_version "$package")
+  folder[$package]=$(debian_source_fetch "$package" "$out/src")
+done
 emcc_version=$(dpkg-query -W -f='${Version}' emscripten)
 key=$(for p in emscripten libsdl2 libsdl2-image libsdl2-ttf freetype pixman; do
   if [[ $p == emscripten ]]; then echo "emscripten $emcc_version"; else echo "$p ${version[$p]}"; fi
@@ -222,10 +233,15 @@ library pixman pixman_build
 step_done "pixman"
 
 echo "== game data"
-# The desktop build's generators make the data; only the data targets are
-# built.
-cmake -S . -B "$out/host" -G Ninja -DNIGHTGLAZE_TESTS=OFF -DNIGHTGLAZE_BENCH=OFF >/dev/null
-nice -n 10 cmake --build "$out/host" -j"$jobs" --target game_data game_archive
+if [[ -z $data_dir ]]; then
+  # The desktop build's generators make the data; only the data targets are
+  # built.
+  cmake -S . -B "$out/host" -G Ninja -DNIGHTGLAZE_TESTS=OFF -DNIGHTGLAZE_BENCH=OFF >/dev/null
+  nice -n 10 cmake --build "$out/host" -j"$jobs" --target game_data game_archive
+  data_dir=$out/host/game
+else
+  echo "from $data_dir"
+fi
 step_done "game data"
 
 echo "== game"
@@ -234,7 +250,7 @@ export PKG_CONFIG_PATH=
 emcmake cmake -S . -B "$out/game" -G Ninja -DNIGHTGLAZE_WERROR=ON \
   -DNIGHTGLAZE_TESTS=OFF -DNIGHTGLAZE_BENCH=OFF -DNIGHTGLAZE_GAME_DATA=OFF \
   -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" \
-  -DNIGHTGLAZE_WEB_DATA_DIR="$out/host/game" -DNIGHTGLAZE_WEB_SITE_DIR="$out/site" >/dev/null
+  -DNIGHTGLAZE_WEB_DATA_DIR="$data_dir" -DNIGHTGLAZE_WEB_SITE_DIR="$out/site" >/dev/null
 cmake --build "$out/game" -j"$jobs" --target nightglaze_site
 step_done "game"
 

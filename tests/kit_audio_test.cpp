@@ -16,8 +16,10 @@
 #include <vector>
 
 #include "platform/AudioMixer.h"
+#include "platform/DataFile.h"
 #include "platform/Headless.h"
 #include "platform/Kit.h"
+#include "platform/SoundDecoder.h"
 #include "tests/TestSupport.h"
 
 namespace {
@@ -109,6 +111,8 @@ TEST_F(KitAudio, LoopsStartedInOneFrameStartTogetherAndStayAligned) {
 
     PlaySoundMem(reference, DX_PLAYTYPE_LOOP);
     Frames(kFrames);
+    // A copy: the capture goes on growing as the layers play.
+    // NOLINTNEXTLINE(performance-unnecessary-copy-initialization)
     const std::vector<int16_t> alone = kit::CapturedAudio();
     StopSoundMem(reference);
     Frames(2);
@@ -563,4 +567,88 @@ TEST(KitAudioWithoutDevice, LongSoundsDecodeAfterTheLoadAndStillPlayInFull) {
     kit::audio::Shutdown();
     EXPECT_EQ(kit::LiveSoundCount(), 0);
     EXPECT_EQ(CheckSoundMem(pending), -1);
+}
+
+namespace {
+
+// A WAV with a chunk of `extra` bytes (odd, so padded) before its samples;
+// `claimed` data bytes, when not 0, is what the header says whatever follows.
+std::string WavWithChunk(const std::vector<int16_t>& samples, int rate, int channels, size_t extra,
+                         uint32_t claimed = 0) {
+    std::string body = "WAVEfmt ";
+    PutLe(body, 16, 4);
+    PutLe(body, 1, 2);
+    PutLe(body, channels, 2);
+    PutLe(body, rate, 4);
+    PutLe(body, rate * channels * 2, 4);
+    PutLe(body, channels * 2, 2);
+    PutLe(body, 16, 2);
+    if (extra > 0) {
+        body += "LIST";
+        PutLe(body, static_cast<uint32_t>(extra), 4);
+        body.append(extra + (extra & 1), 'x');
+    }
+    body += "data";
+    PutLe(body, claimed != 0 ? claimed : static_cast<uint32_t>(samples.size() * 2), 4);
+    for (int16_t s : samples)
+        PutLe(body, static_cast<uint16_t>(s), 2);
+    std::string out = "RIFF";
+    PutLe(out, static_cast<uint32_t>(body.size()), 4);
+    return out + body;
+}
+
+}  // namespace
+
+// The browser decodes long sounds a slice at a time between frames, the
+// desktop in one go on a worker: every slicing gives the samples SDL's own
+// decoding gives, whether the file takes the plain copy or the converter.
+TEST(KitSoundDecoder, EverySlicingDecodesAsTheWholeFileDoes) {
+    std::vector<int16_t> ramp(1001);
+    for (size_t i = 0; i < ramp.size(); ++i)
+        ramp[i] = static_cast<int16_t>(i * 61 - 30000);
+    std::vector<int16_t> stereo = ramp;
+    stereo.push_back(7);  // 501 frames
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool sound;
+    };
+    const Case cases[] = {
+        {"stereo at the mixer's rate", WavWithChunk(stereo, 44100, 2, 0), true},
+        {"mono at the mixer's rate, after a padded chunk", WavWithChunk(ramp, 44100, 1, 3), true},
+        {"stereo at another rate", WavWithChunk(stereo, 22050, 2, 0), true},
+        {"samples cut off before their claimed end", WavWithChunk(ramp, 44100, 1, 0, 4000), true},
+        {"not a sound", "RIFF....WAVE" + std::string(3000, 'x'), false},
+    };
+    const fs::path file =
+        fs::temp_directory_path() / ("nightglaze_slices_" + std::to_string(getpid()) + ".wav");
+    for (const Case& c : cases) {
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << c.bytes;
+        const std::vector<uint8_t> bytes(c.bytes.begin(), c.bytes.end());
+        kit::audio::SoundData whole;
+        const bool decodes = kit::audio::DecodeWav(bytes, 44100, whole);
+        ASSERT_EQ(decodes, c.sound) << c.name;
+        for (size_t slice : {size_t(1), size_t(7), size_t(4096), SIZE_MAX}) {
+            // Handed over after its head was read, as a load does.
+            auto stream = kit::OpenDataFile(file.string().c_str());
+            uint8_t head[12];
+            ASSERT_EQ(stream->Read(head, sizeof head), sizeof head);
+            kit::audio::SoundDecoder decoder(file.string(), std::move(stream), 44100);
+            int steps = 0;
+            while (!decoder.Step(slice))
+                ASSERT_LT(++steps, 100000) << c.name;
+            EXPECT_TRUE(decoder.Done());
+            SCOPED_TRACE(std::string(c.name) + ", slices of " + std::to_string(slice));
+            ASSERT_EQ(decoder.data != nullptr, decodes);
+            EXPECT_EQ(decoder.key, kit::MakeDecodedKey(file.string().c_str(), bytes, 44100));
+            if (decodes) {
+                EXPECT_EQ(decoder.data->samples, whole.samples);
+                EXPECT_EQ(decoder.data->frames, whole.frames);
+            }
+            if (slice == 7 && c.bytes.size() > 64) {
+                EXPECT_GT(steps, 10);  // the work really was spread
+            }
+        }
+    }
+    fs::remove(file);
 }

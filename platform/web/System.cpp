@@ -43,15 +43,17 @@ EM_JS(int, nightglaze_store_requested, (), {
 });
 
 // The work of each frame, from the end of one wait to the start of the
-// next, in milliseconds: the last minute of them, for the page's
-// measurements.
+// next, in milliseconds: the last minute of them, and the longest since the
+// page last cleared it, for the page's measurements.
 EM_JS(void, nightglaze_frame_work_ends, (), {
     const now = performance.now();
     if (Module.nightglazeFirstFrame == null)
         Module.nightglazeFirstFrame = now;
     if (Module.nightglazeFrameStart != null) {
         const work = Module.nightglazeFrameWork || (Module.nightglazeFrameWork = []);
-        work.push(now - Module.nightglazeFrameStart);
+        const took = now - Module.nightglazeFrameStart;
+        work.push(took);
+        Module.nightglazeWorstFrame = Math.max(Module.nightglazeWorstFrame || 0, took);
         if (work.length > 3600)
             work.splice(0, work.length - 3600);
     }

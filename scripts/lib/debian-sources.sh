@@ -67,12 +67,17 @@ debian_source_fetch() {
   local upstream=${version#*:}
   local dsc=$dest/${package}_${upstream}.dsc
   local unpacked=$dest/${package}-${upstream%-*}
-  if [[ -d $unpacked ]]; then
+  # The folder's name has no Debian revision: a stamp tells which one it holds,
+  # so a new revision of the same upstream version is fetched again.
+  local stamp=$unpacked/.unpacked-$version
+  if [[ -f $stamp ]]; then
     echo "$unpacked"
     return 0
   fi
+  rm -rf "$unpacked"
   if (cd "$dest" && debian_apt apt-get source --download-only -qq "$package=$version" >&2); then
     dpkg-source -x "$dsc" "$unpacked" >&2 || return 1
+    touch "$stamp"
     echo "$unpacked"
     return 0
   fi
@@ -92,5 +97,6 @@ debian_source_fetch() {
   echo "warning: $package: Debian's changes not available, building the upstream source" >&2
   mkdir -p "$unpacked"
   tar -xf "$dest/$orig" -C "$unpacked" --strip-components=1 || return 1
+  touch "$stamp"
   echo "$unpacked"
 }

@@ -59,7 +59,7 @@ const context = await chromium.launchPersistentContext(profile, {
     "--autoplay-policy=no-user-gesture-required",
   ],
 });
-const page = context.pages()[0] || (await context.newPage());
+let page = context.pages()[0] || (await context.newPage());
 const problems = [];
 page.on("console", (message) => {
   if (message.type() === "error") problems.push("console error: " + message.text());
@@ -68,9 +68,17 @@ page.on("pageerror", (error) => problems.push("page error: " + error.message));
 
 let failed = false;
 let shot = 0;
+// While the pointer test sets the page's size and pixel ratio through the
+// browser's own protocol, screenshots are taken through it too: playwright's
+// would put its own size back.
+let cdp = null;
+async function png() {
+  if (cdp) return Buffer.from((await cdp.send("Page.captureScreenshot", { format: "png" })).data, "base64");
+  return page.screenshot({ type: "png" });
+}
 async function screenshot(name) {
   shot += 1;
-  await page.screenshot({ path: path.join(outDir, `${String(shot).padStart(2, "0")}-${name}.png`) });
+  fs.writeFileSync(path.join(outDir, `${String(shot).padStart(2, "0")}-${name}.png`), await png());
 }
 async function fail(text) {
   failed = true;
@@ -88,24 +96,44 @@ async function waitUntil(seconds, test) {
   }
 }
 
-// The game's 640x480 frame fills the 1280x960 page at twice its size: frame
-// pixel (x, y) is the block at (2x, 2y), read at its centre.
-const scale = 2;
+// The page's size in CSS pixels and its device-pixel ratio. The game's
+// 640x480 frame is drawn as large as fits with its aspect kept, centred, in
+// device pixels: at first it fills the 1280x960 page at twice its size.
+let layout = { width: 1280, height: 960, ratio: 1 };
+function frameRect() {
+  const ow = Math.round(layout.width * layout.ratio);
+  const oh = Math.round(layout.height * layout.ratio);
+  const s = Math.min(ow / 640, oh / 480);
+  const w = Math.round(640 * s);
+  const h = Math.round(480 * s);
+  return { x: Math.floor((ow - w) / 2), y: Math.floor((oh - h) / 2), w, h };
+}
+// The centres of the frame's columns and rows, in CSS pixels.
+function frameCentres() {
+  const r = frameRect();
+  return {
+    xs: Array.from({ length: 640 }, (_, x) => (r.x + ((x + 0.5) * r.w) / 640) / layout.ratio),
+    ys: Array.from({ length: 480 }, (_, y) => (r.y + ((y + 0.5) * r.h) / 480) / layout.ratio),
+    width: layout.width,
+  };
+}
 async function frame() {
-  const png = (await page.screenshot({ type: "png" })).toString("base64");
+  const picture = (await png()).toString("base64");
   const rgb = await page.evaluate(
-    async ({ png, scale }) => {
+    async ({ picture, centres }) => {
       const image = new Image();
-      image.src = "data:image/png;base64," + png;
+      image.src = "data:image/png;base64," + picture;
       await image.decode();
       const canvas = new OffscreenCanvas(image.width, image.height);
       const context = canvas.getContext("2d");
       context.drawImage(image, 0, 0);
       const data = context.getImageData(0, 0, image.width, image.height).data;
       const out = new Array(640 * 480 * 3);
+      // The screenshot's pixels to a CSS pixel.
+      const k = image.width / centres.width;
       for (let y = 0; y < 480; y++) {
         for (let x = 0; x < 640; x++) {
-          const at = ((y * scale + 1) * image.width + x * scale + 1) * 4;
+          const at = (Math.floor(centres.ys[y] * k) * image.width + Math.floor(centres.xs[x] * k)) * 4;
           const to = (y * 640 + x) * 3;
           out[to] = data[at];
           out[to + 1] = data[at + 1];
@@ -114,7 +142,7 @@ async function frame() {
       }
       return out;
     },
-    { png, scale }
+    { picture, centres: frameCentres() }
   );
   return {
     at(x, y) {
@@ -160,8 +188,11 @@ async function shown(name, seconds = 20) {
   return waitUntil(seconds, async () => screens[name](await frame()));
 }
 
+// The pointer at the whole CSS pixel under the centre of frame pixel (x, y):
+// the game takes a pointer position as the middle of its CSS pixel.
 async function move(x, y) {
-  await page.mouse.move(x * scale + 1, y * scale + 1);
+  const c = frameCentres();
+  await page.mouse.move(Math.floor(c.xs[x]), Math.floor(c.ys[y]));
 }
 // The game reads the buttons once a frame: a hand holds them a little.
 async function click(x, y, button = "left") {
@@ -256,12 +287,33 @@ function scorePicture(f) {
   return whitePicture(f, 520, 38, 120, 20);
 }
 
+// The frames of the first seconds of play, while its four long music layers
+// are decoded. A frame is meant to take no more than 50 ms, but this machine
+// is shared: only a stall far beyond that, and far beyond the frames around
+// it (a sound decoded in one piece took 0.6 s and more), fails the test.
+let entryFrames = null;
+async function checkEntryFrames(entered) {
+  await sleep(Math.max(0, entered + 3000 - Date.now()));
+  const work = await page.evaluate(() => [...window.nightglaze.nightglazeFrameWork]);
+  const sorted = [...work].sort((a, b) => a - b);
+  entryFrames = { frames: work.length, p50: sorted[Math.floor(sorted.length / 2)] || 0, worst: sorted.at(-1) || 0 };
+  console.log(
+    `entering play: ${entryFrames.frames} frames from the click, p50 ${entryFrames.p50.toFixed(1)} ms, ` +
+      `longest ${entryFrames.worst.toFixed(1)} ms`
+  );
+  if (entryFrames.worst > 250 && entryFrames.worst > 4 * entryFrames.p50)
+    problems.push(`entering play stalled a frame for ${entryFrames.worst.toFixed(0)} ms`);
+}
+
 async function playScoringGame() {
+  await page.evaluate(() => (window.nightglaze.nightglazeFrameWork = []));
+  const entered = Date.now();
   await click(100, 240);
   // The sight follows the pointer: away from the buttons it would hide.
   const sight = { x: 600, y: 60 };
   await move(sight.x, sight.y);
   if (!(await shown("play"))) await fail("the endless game did not open from the title menu");
+  await checkEntryFrames(entered);
   const zero = scorePicture(await frame());
   if (!zero) await fail("no score is drawn");
   let scored = false;
@@ -307,6 +359,96 @@ async function playScoringGame() {
   await screenshot("paused");
   await pressEscape();
   if (!(await shown("play", 10))) await fail("Escape did not close the pause menu");
+}
+
+// Pointer positions map exactly at every size and device-pixel ratio, the
+// page resized while the game runs (the sizes keep the labels sharp enough
+// for the screens to be told apart by their pixels: twice the frame or
+// more, with bars at the sides at 1920x1080). The
+// configuration button covers frame pixels 33..191 x 341..387 (its
+// picture's edge rows and columns are not part of it). Clicks on the
+// pixels just outside two opposite corners open nothing; clicks on the
+// pixels just inside them open the configuration screen.
+async function checkPointerMapping() {
+  cdp = await context.newCDPSession(page);
+  const layouts = [
+    [1280, 960, 1],
+    [1280, 960, 1.5],
+    [1280, 960, 2],
+    [1920, 1080, 1],
+    [1920, 1080, 1.5],
+    [1920, 1080, 2],
+  ];
+  for (const [width, height, ratio] of layouts) {
+    const where = `at ${width}x${height}, ratio ${ratio}`;
+    await cdp.send("Emulation.setDeviceMetricsOverride", { width, height, deviceScaleFactor: ratio, mobile: false });
+    layout = { width, height, ratio };
+    await sleep(500);
+    const size = await page.evaluate(() => [innerWidth, innerHeight, devicePixelRatio]);
+    if (size.join() !== [width, height, ratio].join()) await fail(`${where}: the page is ${size.join(", ")}`);
+    if (!(await shown("title", 10))) await fail(`${where}: the title menu is not where it should be`);
+    for (const [x, y] of [[32, 340], [192, 388]]) {
+      await click(x, y);
+      await sleep(700);
+      if (!(await shown("title", 1))) await fail(`${where}: a click on frame pixel ${x}, ${y}, outside the button, left the title`);
+    }
+    for (const [x, y] of [[33, 341], [191, 387]]) {
+      await click(x, y);
+      if (!(await shown("config", 10))) await fail(`${where}: a click on frame pixel ${x}, ${y} did not open the configuration`);
+      await pressEscape();
+      if (!(await shown("title"))) await fail(`${where}: Escape did not lead back to the title menu`);
+    }
+    await screenshot(`pointer-${width}x${height}-${ratio}`);
+  }
+  await cdp.send("Emulation.setDeviceMetricsOverride", { width: 1280, height: 960, deviceScaleFactor: 1, mobile: false });
+  layout = { width: 1280, height: 960, ratio: 1 };
+  await cdp.detach();
+  cdp = null;
+}
+
+// 60 game frames a second on a 120 Hz display. A page of its own whose
+// display frames come at 120 a second of a clock of their own: each one
+// moves the page's clock on by 1/120 s, whatever the machine's speed, so the
+// game frames counted against them give the pace exactly.
+async function checkPacingAt120Hz() {
+  const first = page;
+  page = await context.newPage();
+  await first.close();
+  await page.addInitScript(() => {
+    let now = 0;
+    let queue = [];
+    let next = 1;
+    performance.now = () => now;
+    window.requestAnimationFrame = (callback) => {
+      queue.push([next, callback]);
+      return next++;
+    };
+    window.cancelAnimationFrame = (id) => {
+      queue = queue.filter(([i]) => i !== id);
+    };
+    window.displayFrames = 0;
+    setInterval(() => {
+      now += 1000 / 120;
+      window.displayFrames += 1;
+      const due = queue;
+      queue = [];
+      for (const [, callback] of due) callback(now);
+    }, 4);
+  });
+  await page.goto(url);
+  await startGame();
+  const counts = () =>
+    page.evaluate(() => [window.displayFrames, window.nightglaze.nightglazeFrameWork.length]);
+  // The frame list keeps a minute of frames: far more than counted here.
+  const [display0, game0] = await counts();
+  await waitUntil(20, async () => (await counts())[0] - display0 >= 240);
+  const [display1, game1] = await counts();
+  const perSecond = ((game1 - game0) * 120) / (display1 - display0);
+  console.log(`at 120 Hz: ${game1 - game0} game frames in ${display1 - display0} display frames, ${perSecond.toFixed(1)} a second`);
+  if (display1 - display0 < 240 || Math.abs(perSecond - 60) > 6)
+    await fail(`at 120 Hz the game ran ${perSecond.toFixed(1)} frames a second`);
+  await screenshot("title-at-120hz");
+  await page.close();
 }
 
 // The figures of this run, for the benchmark table: not asserted.
@@ -358,6 +500,9 @@ try {
 
   await page.reload();
   await startGame();
+  // The longest frame from here on: the title, the configuration screen and
+  // a game.
+  await page.evaluate(() => (window.nightglaze.nightglazeWorstFrame = 0));
   await click(100, 360);
   if (!(await shown("config"))) await fail("the configuration screen did not open after the reload");
   const kept = await musicValue();
@@ -371,13 +516,19 @@ try {
       `first title frame ${load.firstFrameAfterLaunch.toFixed(0)} ms after the click`
   );
 
+  await checkPointerMapping();
   await playScoringGame();
   // The play frames alone, without this test's screenshots taking the
   // processor: five seconds of the game left to itself.
   await page.evaluate(() => (window.nightglaze.nightglazeFrameWork = []));
   await sleep(5000);
   await report();
+  // Reported, not asserted: on a shared machine any frame may wait for the
+  // processor.
+  const worst = await page.evaluate(() => window.nightglaze.nightglazeWorstFrame);
+  console.log(`longest frame of the title, the configuration and play: ${worst.toFixed(1)} ms`);
 
+  await checkPacingAt120Hz();
   if (problems.length > 0) await fail(problems.join("\n"));
   console.log(`PASS (${((Date.now() - started) / 1000).toFixed(1)} s)`);
 } catch (error) {

@@ -10,12 +10,14 @@ site=${1:-$root/build-web/site}
 out=${2:-$root/build-web/browser-test}
 node_dir=$root/build-web/node
 
+started=$SECONDS
 if [[ ! -f "$node_dir/.installed" ]] || ! cmp -s "$here/package-lock.json" "$node_dir/package-lock.json"; then
   rm -rf "$node_dir"
   mkdir -p "$node_dir"
   cp "$here/package.json" "$here/package-lock.json" "$node_dir/"
   (cd "$node_dir" && npm ci --no-audit --no-fund --ignore-scripts >/dev/null)
   touch "$node_dir/.installed"
+  echo "-- playwright-core installed in $((SECONDS - started)) s"
 fi
 cp "$here/browser_test.mjs" "$node_dir/"
 rm -rf "$out"
@@ -23,5 +25,9 @@ rm -rf "$out"
 # browser.
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
+started=$SECONDS
+status=0
 env -i PATH="$PATH" HOME="$home" LANG=C.UTF-8 TZ=UTC \
-  node "$node_dir/browser_test.mjs" "$site" "$out"
+  node "$node_dir/browser_test.mjs" "$site" "$out" || status=$?
+echo "-- the browser test took $((SECONDS - started)) s"
+exit "$status"

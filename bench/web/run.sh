@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# The browser build's figures in Debian's chromium (not a test: nothing is
+# asserted): the module's and the data's sizes raw and gzip-compressed, a
+# cold load from navigation to the first title frame with the bytes
+# transferred, and the work of the title's and of play's frames (p50, p99).
+# Usage: bench/web/run.sh [SITE_DIR] [PLAY_SECONDS]
+# CHROMIUM_FLAGS replaces the default "--disable-gpu" (e.g. "" to let chromium
+# choose its own WebGL).
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+site=$(realpath "${1:-$root/build-web/site}")
+seconds=${2:-10}
+node_dir=$root/build-web/node
+lock=$root/tests/web/package-lock.json
+
+if [[ ! -f "$node_dir/.installed" ]] || ! cmp -s "$lock" "$node_dir/package-lock.json"; then
+  rm -rf "$node_dir"
+  mkdir -p "$node_dir"
+  cp "$root/tests/web/package.json" "$lock" "$node_dir/"
+  (cd "$node_dir" && npm ci --no-audit --no-fund --ignore-scripts >/dev/null)
+  touch "$node_dir/.installed"
+fi
+cp "$here/web_bench.mjs" "$node_dir/"
+home=$(mktemp -d)
+trap 'rm -rf "$home"' EXIT
+env -i PATH="$PATH" HOME="$home" LANG=C.UTF-8 TZ=UTC \
+  CHROMIUM_FLAGS="${CHROMIUM_FLAGS---disable-gpu}" \
+  node "$node_dir/web_bench.mjs" "$site" "$seconds"

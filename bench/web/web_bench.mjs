@@ -1,0 +1,98 @@
+// The browser build's figures; see run.sh. Usage: node web_bench.mjs SITE_DIR SECONDS
+import { chromium } from "playwright-core";
+import http from "node:http";
+import fs from "node:fs";
+import os from "node:os";
+import path from "node:path";
+import zlib from "node:zlib";
+
+const [siteArg, secondsArg] = process.argv.slice(2);
+const siteDir = path.resolve(siteArg);
+const playSeconds = Number(secondsArg) || 10;
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+console.log("file                      raw bytes   gzip -9 bytes");
+for (const name of fs.readdirSync(siteDir).sort()) {
+  const body = fs.readFileSync(path.join(siteDir, name));
+  const gz = zlib.gzipSync(body, { level: 9 }).length;
+  console.log(`${name.padEnd(24)} ${String(body.length).padStart(10)} ${String(gz).padStart(15)}`);
+}
+
+// A plain static server on the loopback address, without compression.
+const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm" };
+const server = http.createServer((request, response) => {
+  const name = decodeURIComponent(new URL(request.url, "http://x").pathname);
+  const file = path.join(siteDir, name === "/" ? "index.html" : name);
+  if (!file.startsWith(path.resolve(siteDir)) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
+    response.writeHead(404);
+    response.end();
+    return;
+  }
+  const body = fs.readFileSync(file);
+  response.writeHead(200, {
+    "Content-Type": types[path.extname(file)] || "application/octet-stream",
+    "Content-Length": body.length,
+  });
+  response.end(body);
+});
+await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+const url = `http://127.0.0.1:${server.address().port}/`;
+
+// A fresh profile: the cache is cold.
+const profile = fs.mkdtempSync(path.join(os.tmpdir(), "nightglaze-bench-"));
+const flags = (process.env.CHROMIUM_FLAGS || "").split(" ").filter(Boolean);
+const context = await chromium.launchPersistentContext(profile, {
+  executablePath: process.env.NIGHTGLAZE_CHROMIUM || "/usr/bin/chromium",
+  headless: true,
+  viewport: { width: 1280, height: 960 },
+  args: ["--no-sandbox", "--no-first-run", "--autoplay-policy=no-user-gesture-required", ...flags],
+});
+const page = context.pages()[0] || (await context.newPage());
+
+function summary(work) {
+  const sorted = [...work].sort((a, b) => a - b);
+  const pick = (q) => sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))] || 0;
+  return `${sorted.length} frames, p50 ${pick(0.5).toFixed(2)} ms, p99 ${pick(0.99).toFixed(2)} ms, ` +
+    `max ${(sorted.at(-1) || 0).toFixed(2)} ms`;
+}
+
+try {
+  console.log(`chromium flags: ${flags.join(" ") || "(none)"}`);
+  await page.goto(url);
+  // The click comes as soon as the data is there: the browser starts sound
+  // only after one.
+  await page.waitForFunction(() => window.nightglazeDataLoaded != null, null, { timeout: 60000 });
+  await page.click("#start");
+  await page.waitForFunction(() => window.nightglaze && window.nightglaze.nightglazeFirstFrame != null, null, {
+    timeout: 60000,
+  });
+  const load = await page.evaluate(() => {
+    const entries = [...performance.getEntriesByType("navigation"), ...performance.getEntriesByType("resource")];
+    return {
+      data: window.nightglazeDataLoaded,
+      first: window.nightglaze.nightglazeFirstFrame,
+      bytes: entries.reduce((sum, e) => sum + e.transferSize, 0),
+    };
+  });
+  console.log(
+    `cold load: data in ${load.data.toFixed(0)} ms, first title frame ${load.first.toFixed(0)} ms ` +
+      `after navigation, ${load.bytes} bytes transferred`
+  );
+
+  await sleep(2000);
+  await page.evaluate(() => (window.nightglaze.nightglazeFrameWork = []));
+  await sleep(playSeconds * 1000);
+  console.log("title: " + summary(await page.evaluate(() => window.nightglaze.nightglazeFrameWork)));
+
+  // The endless game, left to itself with the pointer in a corner.
+  await page.mouse.click(201, 481);
+  await page.mouse.move(1200, 100);
+  await sleep(3000);
+  await page.evaluate(() => (window.nightglaze.nightglazeFrameWork = []));
+  await sleep(playSeconds * 1000);
+  console.log("play: " + summary(await page.evaluate(() => window.nightglaze.nightglazeFrameWork)));
+} finally {
+  await context.close();
+  server.close();
+  fs.rmSync(profile, { recursive: true, force: true });
+}
