@@ -4,6 +4,7 @@
 # cold load from navigation to the first title frame with the bytes
 # transferred, and the work of the title's and of play's frames (p50, p99).
 # Usage: bench/web/run.sh [SITE_DIR] [PLAY_SECONDS]
+# BENCH_W and BENCH_H set the page's size (1280x960 by default).
 # CHROMIUM_FLAGS replaces the default "--disable-gpu" (e.g. "" to let chromium
 # choose its own WebGL).
 set -euo pipefail
@@ -25,5 +26,5 @@ cp "$here/web_bench.mjs" "$node_dir/"
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
 env -i PATH="$PATH" HOME="$home" LANG=C.UTF-8 TZ=UTC \
-  CHROMIUM_FLAGS="${CHROMIUM_FLAGS---disable-gpu}" \
+  BENCH_W="${BENCH_W:-1280}" BENCH_H="${BENCH_H:-960}" CHROMIUM_FLAGS="${CHROMIUM_FLAGS---disable-gpu}" \
   node "$node_dir/web_bench.mjs" "$site" "$seconds"

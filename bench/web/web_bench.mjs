@@ -44,7 +44,7 @@ const flags = (process.env.CHROMIUM_FLAGS || "").split(" ").filter(Boolean);
 const context = await chromium.launchPersistentContext(profile, {
   executablePath: process.env.NIGHTGLAZE_CHROMIUM || "/usr/bin/chromium",
   headless: true,
-  viewport: { width: 1280, height: 960 },
+  viewport: { width: Number(process.env.BENCH_W || 1280), height: Number(process.env.BENCH_H || 960) },
   args: ["--no-sandbox", "--no-first-run", "--autoplay-policy=no-user-gesture-required", ...flags],
 });
 const page = context.pages()[0] || (await context.newPage());
