@@ -1,0 +1,247 @@
+#include "tests/TestPlatform.h"
+
+#include <windows.h>
+#include <winioctl.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+namespace test::os {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::wstring Wide(const std::string& text) {
+    if (text.empty())
+        return {};
+    const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0);
+    std::wstring out(size_t(length), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), out.data(), length);
+    return out;
+}
+
+std::string Narrow(const std::wstring& text) {
+    if (text.empty())
+        return {};
+    const int length = WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0,
+                                           nullptr, nullptr);
+    std::string out(size_t(length), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), out.data(), length, nullptr,
+                        nullptr);
+    return out;
+}
+
+// A command line that the C runtime splits back into `argv`.
+std::wstring CommandLine(const std::vector<std::string>& argv) {
+    std::wstring line;
+    for (const std::string& arg : argv) {
+        if (!line.empty())
+            line += L' ';
+        line += L'"';
+        size_t slashes = 0;
+        for (wchar_t ch : Wide(arg)) {
+            if (ch == L'\\') {
+                ++slashes;
+                continue;
+            }
+            line.append(ch == L'"' ? slashes * 2 + 1 : slashes, L'\\');
+            slashes = 0;
+            line += ch;
+        }
+        line.append(slashes * 2, L'\\');
+        line += L'"';
+    }
+    return line;
+}
+
+std::string ReadWhole(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+}  // namespace
+
+int ProcessId() {
+    return static_cast<int>(GetCurrentProcessId());
+}
+
+bool ProcessGone(int pid) {
+    HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(pid));
+    if (process == nullptr)
+        return GetLastError() == ERROR_INVALID_PARAMETER;
+    const bool gone = WaitForSingleObject(process, 0) == WAIT_OBJECT_0;
+    CloseHandle(process);
+    return gone;
+}
+
+std::string MakeUniqueFolder(const std::string& prefix) {
+    for (unsigned attempt = 0; attempt < 1000; ++attempt) {
+        const std::string path = prefix + std::to_string(GetTickCount() + attempt * 7919u) +
+                                 std::to_string(GetCurrentProcessId());
+        if (CreateDirectoryW(fs::u8path(path).c_str(), nullptr))
+            return path;
+        if (GetLastError() != ERROR_ALREADY_EXISTS)
+            return "";
+    }
+    return "";
+}
+
+// Both the C runtime's copy and the process's own table: SDL reads the
+// latter.
+void SetEnv(const char* name, const std::string& value) {
+    _putenv_s(name, value.c_str());
+    SetEnvironmentVariableW(Wide(name).c_str(), Wide(value).c_str());
+}
+
+void UnsetEnv(const char* name) {
+    _putenv_s(name, "");
+    SetEnvironmentVariableW(Wide(name).c_str(), nullptr);
+}
+
+std::vector<std::string> EnvironmentNames() {
+    std::vector<std::string> names;
+    wchar_t* block = GetEnvironmentStringsW();
+    for (const wchar_t* entry = block; entry != nullptr && *entry != L'\0';
+         entry += wcslen(entry) + 1) {
+        const std::wstring text = entry;
+        // Entries such as "=C:=C:\..." hold the drives' folders, not names.
+        if (text[0] != L'=')
+            names.push_back(Narrow(text.substr(0, text.find(L'='))));
+    }
+    FreeEnvironmentStringsW(block);
+    return names;
+}
+
+const char* UtcZone() {
+    return "UTC0";
+}
+
+bool LocalTime(std::time_t time, std::tm& out) {
+    return localtime_s(&out, &time) == 0;
+}
+
+// A junction: the folder link every Windows makes without a privilege.
+bool MakeJunction(const fs::path& target, const fs::path& link) {
+    const std::wstring substitute = L"\\??\\" + fs::absolute(target).wstring();
+    const std::wstring print = fs::absolute(target).wstring();
+    if (!CreateDirectoryW(link.c_str(), nullptr))
+        return false;
+    HANDLE folder = CreateFileW(link.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (folder == INVALID_HANDLE_VALUE) {
+        RemoveDirectoryW(link.c_str());
+        return false;
+    }
+    // REPARSE_DATA_BUFFER's mount point form: tag, lengths, then both names,
+    // each ending in a null.
+    const size_t names = (substitute.size() + 1 + print.size() + 1) * sizeof(wchar_t);
+    std::vector<unsigned char> buffer(8 + 8 + names);
+    auto put16 = [&](size_t at, size_t value) {
+        buffer[at] = static_cast<unsigned char>(value & 0xff);
+        buffer[at + 1] = static_cast<unsigned char>(value >> 8);
+    };
+    const DWORD tag = IO_REPARSE_TAG_MOUNT_POINT;
+    std::memcpy(buffer.data(), &tag, 4);
+    put16(4, 8 + names);
+    put16(8, 0);
+    put16(10, substitute.size() * sizeof(wchar_t));
+    put16(12, (substitute.size() + 1) * sizeof(wchar_t));
+    put16(14, print.size() * sizeof(wchar_t));
+    std::memcpy(buffer.data() + 16, substitute.c_str(), (substitute.size() + 1) * sizeof(wchar_t));
+    std::memcpy(buffer.data() + 16 + (substitute.size() + 1) * sizeof(wchar_t), print.c_str(),
+                (print.size() + 1) * sizeof(wchar_t));
+    DWORD returned = 0;
+    const bool made =
+        DeviceIoControl(folder, FSCTL_SET_REPARSE_POINT, buffer.data(),
+                        static_cast<DWORD>(buffer.size()), nullptr, 0, &returned, nullptr) != 0;
+    CloseHandle(folder);
+    if (!made)
+        RemoveDirectoryW(link.c_str());
+    return made;
+}
+
+// A folder is linked by a junction, a file by a symbolic link; either must
+// lead somewhere afterwards (some systems report success and make nothing).
+bool MakeLink(const fs::path& target, const fs::path& link, bool folder) {
+    if (folder)
+        return MakeJunction(target, link) && IsLink(link);
+    const bool made = CreateSymbolicLinkW(link.c_str(), target.c_str(),
+                                          SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE) != 0;
+    return made && IsLink(link);
+}
+
+bool IsLink(const fs::path& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
+bool LinkOrCopyFolder(const fs::path& target, const fs::path& link) {
+    if (MakeLink(target, link, true) && fs::exists(link))
+        return true;
+    std::error_code error;
+    fs::copy(target, link, fs::copy_options::recursive, error);
+    return false;
+}
+
+ProgramRun RunProgram(const std::vector<std::string>& argv) {
+    ProgramRun run;
+    if (argv.empty())
+        return run;
+    wchar_t folder[MAX_PATH + 1];
+    if (GetTempPathW(MAX_PATH + 1, folder) == 0)
+        return run;
+    const fs::path base = fs::path(folder) / ("nightglaze_run_" + std::to_string(ProcessId()));
+    const fs::path outPath = base.wstring() + L".out";
+    const fs::path errPath = base.wstring() + L".err";
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    HANDLE out = CreateFileW(outPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
+                             CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE err = CreateFileW(errPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
+                             CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = out;
+    startup.hStdError = err;
+    std::wstring line = CommandLine(argv);
+    PROCESS_INFORMATION process{};
+    const bool started = out != INVALID_HANDLE_VALUE && err != INVALID_HANDLE_VALUE &&
+                         CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                        nullptr, &startup, &process);
+    if (out != INVALID_HANDLE_VALUE)
+        CloseHandle(out);
+    if (err != INVALID_HANDLE_VALUE)
+        CloseHandle(err);
+    if (started) {
+        WaitForSingleObject(process.hProcess, INFINITE);
+        DWORD code = 0;
+        if (GetExitCodeProcess(process.hProcess, &code))
+            run.code = static_cast<int>(code);
+        CloseHandle(process.hProcess);
+        CloseHandle(process.hThread);
+        run.out = ReadWhole(outPath);
+        run.err = ReadWhole(errPath);
+    }
+    DeleteFileW(outPath.c_str());
+    DeleteFileW(errPath.c_str());
+    return run;
+}
+
+// mingw-w64's x87 functions lose bits far from zero.
+bool LongDoubleMathIsAReference() {
+    return false;
+}
+
+bool HostProgramsRun() {
+    return false;
+}
+
+const char* ExecutableSuffix() {
+    return ".exe";
+}
+
+}  // namespace test::os
