@@ -50,6 +50,10 @@ bool HostProgramsRun();
 // exact enough to judge the rules' own functions by.
 bool LongDoubleMathIsAReference();
 
+// True where a face that is not there is stood in for by the fonts the
+// build configured (fontconfig); elsewhere the system has what it has.
+bool FontStandInsAreTheBuilds();
+
 // The name executables end with ("" or ".exe").
 const char* ExecutableSuffix();
 

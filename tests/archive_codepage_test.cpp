@@ -77,8 +77,8 @@ TEST_F(ArchiveCodePageTest, NamesOfOtherCodePages) {
             {kTool.string(), "--key", "KorvaMelts", "unpack", "data.dat", out.string()});
         EXPECT_EQ(run.code, c.readable ? 0 : 1) << run.err;
         if (c.readable) {
-            EXPECT_EQ(ReadAll(out / c.folder / c.file), Text("inner"));
-            EXPECT_EQ(ReadAll(out / c.folder / "x.bin"), Text("x"));
+            EXPECT_EQ(ReadAll(out / U8(c.folder) / U8(c.file)), Text("inner"));
+            EXPECT_EQ(ReadAll(out / U8(c.folder) / "x.bin"), Text("x"));
             EXPECT_EQ(ReadAll(out / "Star.png"), Text("star"));
         }
     }

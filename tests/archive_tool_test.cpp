@@ -75,7 +75,7 @@ TEST_F(ArchiveToolTest, PackListUnpackVerifyRepack) {
     for (size_t i = 0; i < wave.size(); ++i)
         wave[i] = uint8_t((i / 9) % 40);
     WriteFile(in / "star.png", Bytes{1, 2, 3, 4, 5});
-    WriteFile(in / "ひよこ5.png", wave);
+    WriteFile(in / U8("ひよこ5.png"), wave);
     WriteFile(in / "sub/deep/empty.bin", {});
     WriteFile(in / "font.ttf", Bytes{9});
     fs::create_directories(in / "nothing");
@@ -95,7 +95,7 @@ TEST_F(ArchiveToolTest, PackListUnpackVerifyRepack) {
     EXPECT_EQ(run.code, 0) << run.err;
     run = Tool("unpack " + Q(dir_ / "a.dat") + " " + Q(dir_ / "out"));
     ASSERT_EQ(run.code, 0) << run.err;
-    EXPECT_EQ(ReadAll(dir_ / "out/ひよこ5.png"), wave);
+    EXPECT_EQ(ReadAll(dir_ / U8("out/ひよこ5.png")), wave);
     EXPECT_EQ(ReadAll(dir_ / "out/star.png"), (Bytes{1, 2, 3, 4, 5}));
     EXPECT_TRUE(fs::is_regular_file(dir_ / "out/sub/deep/empty.bin"));
     EXPECT_TRUE(fs::is_directory(dir_ / "out/nothing"));
@@ -205,6 +205,7 @@ TEST_F(ArchiveToolTest, UnpackNeverWritesThroughLinks) {
         {"a folder", "sub", "", true},
         {"a parent folder", "deep/er", "", true},
     };
+    std::vector<std::string> unmade;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const fs::path target = dir_ / "target";
@@ -214,7 +215,12 @@ TEST_F(ArchiveToolTest, UnpackNeverWritesThroughLinks) {
         fs::create_directories(outside);
         WriteFile(outside / "victim.png", Bytes{'v'});
         fs::create_directories((target / c.link).parent_path());
-        ASSERT_TRUE(test::os::MakeLink(outside / c.points, target / c.link, c.pointsToFolder));
+        if (!test::os::MakeLink(outside / c.points, target / c.link, c.pointsToFolder)) {
+            // Wine makes no reparse points at all; Windows without the
+            // privilege makes junctions but no file links.
+            unmade.push_back(c.what);
+            continue;
+        }
 
         const ToolRun run = Tool("--key KorvaMelts unpack " + Q(dir_ / "a.dat") + " " + Q(target));
         EXPECT_EQ(run.code, 1) << run.err;
@@ -232,6 +238,9 @@ TEST_F(ArchiveToolTest, UnpackNeverWritesThroughLinks) {
         else
             EXPECT_EQ(ReadAll(target / "star.png"), Text("packed star"));
     }
+    if (!unmade.empty())
+        GTEST_SKIP() << unmade.size() << " of " << std::size(cases)
+                     << " cases left out: this system made no such link";
 }
 
 }  // namespace

@@ -32,7 +32,8 @@ TEST(TestHarness, EachProcessStartsInAFolderAndEnvironmentOfItsOwn) {
     ASSERT_NE(home, nullptr);
     EXPECT_TRUE(fs::is_empty(home)) << home;
     EXPECT_EQ(fs::path(home).parent_path(), work.parent_path());
-    EXPECT_TRUE(fs::equivalent(fs::temp_directory_path(), work.parent_path() / "tmp"));
+    EXPECT_EQ((fs::temp_directory_path() / "").lexically_normal(),
+              (work.parent_path() / "tmp" / "").lexically_normal());
     const char* fonts = std::getenv("FONTCONFIG_FILE");
     ASSERT_NE(fonts, nullptr);
     EXPECT_STREQ(fonts, NIGHTGLAZE_TEST_FONTCONFIG_FILE);

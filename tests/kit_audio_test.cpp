@@ -527,7 +527,13 @@ TEST(KitAudioWithoutDevice, LongSoundsDecodeAfterTheLoadAndStillPlayInFull) {
     const int whole = LoadSoundMem((dir / "long.wav").string().c_str());
     const int bad = LoadSoundMem((dir / "broken.wav").string().c_str());
     EXPECT_EQ(LoadSoundMem((dir / "text.wav").string().c_str()), -1);
-    fs::remove_all(dir);
+    // The files go while the sounds still decode from them. (On Windows the
+    // folder itself stays until they are closed; the process's folder takes
+    // it away.)
+    for (const char* name : {"long.wav", "broken.wav", "text.wav"})
+        fs::remove(dir / name);
+    std::error_code stays;
+    fs::remove(dir, stays);
     ASSERT_GT(whole, 0);
     // Its head looked like a sound: a handle, whose plays end at once.
     ASSERT_GT(bad, 0);

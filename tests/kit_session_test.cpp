@@ -14,6 +14,7 @@
 #include "platform/KeyMap.h"
 #include "platform/Kit.h"
 #include "platform/TapLatch.h"
+#include "tests/TestPlatform.h"
 #include "tests/TestSupport.h"
 
 namespace {
@@ -230,6 +231,8 @@ TEST_F(KitSession, HandlesAreFreedByDeleteEndAndReset) {
 }
 
 TEST_F(KitSession, TextIsMeasuredAndDrawnInItsColour) {
+    if (!test::os::FontStandInsAreTheBuilds())
+        GTEST_SKIP() << "the stand-in face comes from the system's fonts, not the build's";
     ASSERT_EQ(DxLib_Init(), 0);
     // A face that does not exist: a Japanese-capable face stands in. The
     // tests' fontconfig configuration always has one (Klee One).

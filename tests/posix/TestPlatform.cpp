@@ -140,6 +140,10 @@ bool LongDoubleMathIsAReference() {
     return true;
 }
 
+bool FontStandInsAreTheBuilds() {
+    return true;
+}
+
 bool HostProgramsRun() {
     return true;
 }

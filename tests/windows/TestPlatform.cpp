@@ -123,54 +123,73 @@ bool LocalTime(std::time_t time, std::tm& out) {
     return localtime_s(&out, &time) == 0;
 }
 
-// A junction: the folder link every Windows makes without a privilege.
-bool MakeJunction(const fs::path& target, const fs::path& link) {
-    const std::wstring substitute = L"\\??\\" + fs::absolute(target).wstring();
-    const std::wstring print = fs::absolute(target).wstring();
-    if (!CreateDirectoryW(link.c_str(), nullptr))
+namespace {
+
+// Sets a reparse point on the new file or folder `link`: a junction
+// (IO_REPARSE_TAG_MOUNT_POINT) or a symbolic link (IO_REPARSE_TAG_SYMLINK),
+// each to the absolute `target`.
+bool SetReparsePoint(const fs::path& target, const fs::path& link, DWORD tag) {
+    fs::path absolute = fs::absolute(target).lexically_normal();
+    if (!absolute.has_filename())
+        absolute = absolute.parent_path();
+    const std::wstring print = absolute.wstring();
+    const std::wstring substitute = L"\\??\\" + print;
+    HANDLE item = CreateFileW(link.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (item == INVALID_HANDLE_VALUE)
         return false;
-    HANDLE folder = CreateFileW(link.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                                FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    if (folder == INVALID_HANDLE_VALUE) {
-        RemoveDirectoryW(link.c_str());
-        return false;
-    }
-    // REPARSE_DATA_BUFFER's mount point form: tag, lengths, then both names,
-    // each ending in a null.
+    // REPARSE_DATA_BUFFER: tag, length, then the names' offsets and lengths
+    // (a symbolic link has flags after them), then both names, each ending
+    // in a null.
+    const size_t header = tag == IO_REPARSE_TAG_SYMLINK ? 12 : 8;
     const size_t names = (substitute.size() + 1 + print.size() + 1) * sizeof(wchar_t);
-    std::vector<unsigned char> buffer(8 + 8 + names);
+    std::vector<unsigned char> buffer(8 + header + names);
     auto put16 = [&](size_t at, size_t value) {
         buffer[at] = static_cast<unsigned char>(value & 0xff);
         buffer[at + 1] = static_cast<unsigned char>(value >> 8);
     };
-    const DWORD tag = IO_REPARSE_TAG_MOUNT_POINT;
     std::memcpy(buffer.data(), &tag, 4);
-    put16(4, 8 + names);
+    put16(4, header + names);
     put16(8, 0);
     put16(10, substitute.size() * sizeof(wchar_t));
     put16(12, (substitute.size() + 1) * sizeof(wchar_t));
     put16(14, print.size() * sizeof(wchar_t));
-    std::memcpy(buffer.data() + 16, substitute.c_str(), (substitute.size() + 1) * sizeof(wchar_t));
-    std::memcpy(buffer.data() + 16 + (substitute.size() + 1) * sizeof(wchar_t), print.c_str(),
+    unsigned char* text = buffer.data() + 8 + header;
+    std::memcpy(text, substitute.c_str(), (substitute.size() + 1) * sizeof(wchar_t));
+    std::memcpy(text + (substitute.size() + 1) * sizeof(wchar_t), print.c_str(),
                 (print.size() + 1) * sizeof(wchar_t));
     DWORD returned = 0;
     const bool made =
-        DeviceIoControl(folder, FSCTL_SET_REPARSE_POINT, buffer.data(),
+        DeviceIoControl(item, FSCTL_SET_REPARSE_POINT, buffer.data(),
                         static_cast<DWORD>(buffer.size()), nullptr, 0, &returned, nullptr) != 0;
-    CloseHandle(folder);
-    if (!made)
-        RemoveDirectoryW(link.c_str());
+    CloseHandle(item);
     return made;
 }
 
-// A folder is linked by a junction, a file by a symbolic link; either must
-// lead somewhere afterwards (some systems report success and make nothing).
+}  // namespace
+
+// A folder is linked by a junction, a file by a symbolic link: both through
+// the reparse point call, which works where CreateSymbolicLinkW needs a
+// privilege or is not there. Either must lead somewhere afterwards.
 bool MakeLink(const fs::path& target, const fs::path& link, bool folder) {
+    if (folder) {
+        if (!CreateDirectoryW(link.c_str(), nullptr))
+            return false;
+    } else {
+        HANDLE file = CreateFileW(link.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE)
+            return false;
+        CloseHandle(file);
+    }
+    const DWORD tag = folder ? IO_REPARSE_TAG_MOUNT_POINT : IO_REPARSE_TAG_SYMLINK;
+    if (SetReparsePoint(target, link, tag) && IsLink(link))
+        return true;
     if (folder)
-        return MakeJunction(target, link) && IsLink(link);
-    const bool made = CreateSymbolicLinkW(link.c_str(), target.c_str(),
-                                          SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE) != 0;
-    return made && IsLink(link);
+        RemoveDirectoryW(link.c_str());
+    else
+        DeleteFileW(link.c_str());
+    return false;
 }
 
 bool IsLink(const fs::path& path) {
@@ -233,6 +252,10 @@ ProgramRun RunProgram(const std::vector<std::string>& argv) {
 
 // mingw-w64's x87 functions lose bits far from zero.
 bool LongDoubleMathIsAReference() {
+    return false;
+}
+
+bool FontStandInsAreTheBuilds() {
     return false;
 }
 
