@@ -35,6 +35,12 @@ bool IsLink(const std::filesystem::path& path);
 // else a copy. True when `link` is a link.
 bool LinkOrCopyFolder(const std::filesystem::path& target, const std::filesystem::path& link);
 
+// A file's read-only and hidden flags (Windows' attributes; on POSIX read-only
+// is the lack of write bits, and nothing is hidden by a flag).
+enum class FileFlag { kReadOnly, kHidden };
+bool SetFileFlag(const std::filesystem::path& path, FileFlag flag, bool on);
+bool HasFileFlag(const std::filesystem::path& path, FileFlag flag);
+
 // Runs `argv` (argv[0] a path to the program, or a name on PATH for the
 // host's own tools) and collects its output; code -1 when it could not run.
 struct ProgramRun {

@@ -62,6 +62,10 @@ TEST(SaveData, ReadsTheFileAsStartUpDoes) {
         {"binary bytes", "\x01\x02\x03 \xff\xfe\n\x7f", true, 0, 0, false,
          "\x01\x02\x03 \xff\xfe\n"},
         {"last key without a value", "bgm 10 se", true, 10, 0, false, "bgm 10\n"},
+        // A file edited with a Windows editor: its CRLF line ends are read
+        // on every system, and the save writes LF, as everywhere.
+        {"CRLF line ends", "bgm 12\r\nse 34\r\ntips off\r\n", true, 12, 34, false,
+         "bgm 12\nse 34\ntips off\n"},
         // Only the first mebibyte is read: the endless token is cut there and
         // has no value, so nothing after it counts.
         {"huge", huge, true, 77, 66, false, "bgm 77\nse 66\n"},

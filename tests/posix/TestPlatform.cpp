@@ -71,6 +71,22 @@ bool LinkOrCopyFolder(const fs::path& target, const fs::path& link) {
     return MakeLink(target, link, true);
 }
 
+bool SetFileFlag(const fs::path& path, FileFlag flag, bool on) {
+    if (flag != FileFlag::kReadOnly)
+        return false;
+    std::error_code error;
+    fs::permissions(path, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    on ? fs::perm_options::remove : fs::perm_options::add, error);
+    return !error;
+}
+
+bool HasFileFlag(const fs::path& path, FileFlag flag) {
+    std::error_code error;
+    const fs::perms perms = fs::status(path, error).permissions();
+    return flag == FileFlag::kReadOnly && !error &&
+           (perms & fs::perms::owner_write) == fs::perms::none;
+}
+
 ProgramRun RunProgram(const std::vector<std::string>& argv) {
     ProgramRun run;
     int out[2];

@@ -205,6 +205,27 @@ bool LinkOrCopyFolder(const fs::path& target, const fs::path& link) {
     return false;
 }
 
+namespace {
+
+DWORD Attribute(FileFlag flag) {
+    return flag == FileFlag::kReadOnly ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_HIDDEN;
+}
+
+}  // namespace
+
+bool SetFileFlag(const fs::path& path, FileFlag flag, bool on) {
+    DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return false;
+    attributes = on ? attributes | Attribute(flag) : attributes & ~Attribute(flag);
+    return SetFileAttributesW(path.c_str(), attributes) != 0;
+}
+
+bool HasFileFlag(const fs::path& path, FileFlag flag) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & Attribute(flag));
+}
+
 ProgramRun RunProgram(const std::vector<std::string>& argv) {
     ProgramRun run;
     if (argv.empty())
