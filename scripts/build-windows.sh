@@ -156,11 +156,21 @@ cp /usr/share/doc/gcc-mingw-w64-base/copyright "$licenses/GCC-runtime.txt"
 cp /usr/share/doc/mingw-w64-common/copyright "$licenses/mingw-w64-runtime.txt"
 
 # The native build makes the data (the asset generator, the packer), as it
-# does for Linux; the Windows build ships that data unchanged.
-step "Native build (the data)"
-cmake -S "$root" -B "$out/native" -G Ninja -DNIGHTGLAZE_TESTS=OFF -DNIGHTGLAZE_BENCH=OFF \
-  >"$out/native.log"
-cmake --build "$out/native" -j "$jobs" >>"$out/native.log"
+# does for Linux; the Windows build ships that data unchanged. The main
+# build's data serves when there is one (./test.sh builds it first): brought
+# up to date there, which costs nothing when it is current. Otherwise a
+# native build of its own, data only.
+host=$out/native
+if [[ -f $root/build/CMakeCache.txt && -f $root/build/game/data.dat ]]; then
+  step "Data from the main build"
+  host=$root/build
+  cmake --build "$host" -j "$jobs" --target game_archive >"$out/native.log"
+else
+  step "Native build (the data)"
+  cmake -S "$root" -B "$host" -G Ninja -DNIGHTGLAZE_TESTS=OFF -DNIGHTGLAZE_BENCH=OFF \
+    >"$out/native.log"
+  cmake --build "$host" -j "$jobs" >>"$out/native.log"
+fi
 step_done
 
 # The game and its unit tests (GoogleTest built from the sources Debian
@@ -168,7 +178,7 @@ step_done
 step "Game and unit tests for Windows"
 cmake -S "$root" -B "$out/game" "${cross_cmake[@]}" -DNIGHTGLAZE_WERROR=ON -DNIGHTGLAZE_BENCH=OFF \
   -DNIGHTGLAZE_TESTS=ON -DCMAKE_CROSSCOMPILING_EMULATOR="$root/tests/windows/wine_run.sh" \
-  -DCMAKE_INSTALL_PREFIX=/ -DNIGHTGLAZE_HOST_BUILD="$out/native" >"$out/game.log"
+  -DCMAKE_INSTALL_PREFIX=/ -DNIGHTGLAZE_HOST_BUILD="$host" >"$out/game.log"
 if ! cmake --build "$out/game" -j "$jobs" >>"$out/game.log" 2>&1; then
   grep -E -A3 "error|Error" "$out/game.log" | head -40
   echo "the Windows build failed; see build-windows/game.log"

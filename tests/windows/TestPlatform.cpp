@@ -197,11 +197,25 @@ bool IsLink(const fs::path& path) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
 }
 
+// Without a junction (Wine makes none) the files are linked one by one:
+// hard links cost no copying, and each test process gets the data at once.
 bool LinkOrCopyFolder(const fs::path& target, const fs::path& link) {
     if (MakeLink(target, link, true) && fs::exists(link))
         return true;
     std::error_code error;
-    fs::copy(target, link, fs::copy_options::recursive, error);
+    fs::create_directories(link, error);
+    for (auto it = fs::recursive_directory_iterator(target, error);
+         !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
+        const fs::path to = link / fs::relative(it->path(), target);
+        std::error_code failed;
+        if (it->is_directory()) {
+            fs::create_directories(to, failed);
+            continue;
+        }
+        fs::create_hard_link(it->path(), to, failed);
+        if (failed)
+            fs::copy_file(it->path(), to, failed);
+    }
     return false;
 }
 
