@@ -116,9 +116,9 @@ std::vector<std::string> TraceOps(bool withPixels) {
     return ops;
 }
 
-void RunScript(std::vector<InputStep> steps) {
+void RunScript(const std::vector<InputStep>& steps) {
     auto byFrame = std::make_shared<std::map<int, InputStep>>();
-    for (auto& step : steps)
+    for (const auto& step : steps)
         (*byFrame)[step.frame] = step;
     kit::SetFrameHook([byFrame](int frame) {
         auto it = byFrame->find(frame);

@@ -109,6 +109,8 @@ TEST_F(KitAudio, LoopsStartedInOneFrameStartTogetherAndStayAligned) {
 
     PlaySoundMem(reference, DX_PLAYTYPE_LOOP);
     Frames(kFrames);
+    // A copy: the capture is cleared below.
+    // NOLINTNEXTLINE(performance-unnecessary-copy-initialization)
     const std::vector<int16_t> alone = kit::CapturedAudio();
     StopSoundMem(reference);
     Frames(2);

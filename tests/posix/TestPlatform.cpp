@@ -105,6 +105,7 @@ ProgramRun RunProgram(const std::vector<std::string>& argv) {
         for (int fd : {out[0], out[1], err[0], err[1]})
             close(fd);
         std::vector<char*> args;
+        args.reserve(argv.size() + 1);
         for (const std::string& arg : argv)
             args.push_back(const_cast<char*>(arg.c_str()));
         args.push_back(nullptr);

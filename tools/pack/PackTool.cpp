@@ -475,6 +475,7 @@ int main(int argc, char** argv) {
     std::string problem;
     const std::vector<std::string> arguments = pack_files::Arguments(argc, argv);
     std::vector<char*> utf8;
+    utf8.reserve(arguments.size() + 1);
     for (const std::string& argument : arguments)
         utf8.push_back(const_cast<char*>(argument.c_str()));
     utf8.push_back(nullptr);
