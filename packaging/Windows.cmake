@@ -1,10 +1,11 @@
 # The Windows packages: a portable zip (cpack -G ZIP) and a per-user NSIS
 # installer (the windows_installer target), both holding the same files:
-# nightglaze.exe, data.dat, the font with its licence, the licences of the
+# nightglaze.exe, nightglaze-pack.exe (the archive tool, a console program),
+# data.dat, the font with its licence, the licences of the
 # libraries built into the executable and a README for Windows players.
 set(NIGHTGLAZE_WINDOWS_PACKAGE Nightglaze-${PROJECT_VERSION}-win64)
 
-install(TARGETS nightglaze RUNTIME DESTINATION .)
+install(TARGETS nightglaze nightglaze-pack RUNTIME DESTINATION .)
 install(FILES ${NIGHTGLAZE_GAME_DIR}/data.dat DESTINATION .)
 install(FILES ${NIGHTGLAZE_DATA_DIR}/cinecaption227.ttf
               ${NIGHTGLAZE_DATA_DIR}/cinecaption227-LICENSE.txt
@@ -46,7 +47,7 @@ if(NIGHTGLAZE_MAKENSIS)
             -DSCRIPT=${CMAKE_BINARY_DIR}/installer.nsi
             -P ${CMAKE_SOURCE_DIR}/packaging/windows/installer.cmake
     COMMAND ${NIGHTGLAZE_MAKENSIS} -V2 -INPUTCHARSET UTF8 ${CMAKE_BINARY_DIR}/installer.nsi
-    DEPENDS nightglaze
+    DEPENDS nightglaze nightglaze-pack
     COMMENT "Making ${NIGHTGLAZE_WINDOWS_PACKAGE}-setup.exe"
     VERBATIM)
 endif()

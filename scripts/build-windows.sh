@@ -29,7 +29,7 @@ step_done() {
 step "Debian packages"
 "$root/scripts/deps.sh" test
 needed=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-        wine wine64 nsis dpkg-dev unzip twm)
+        wine wine64 nsis dpkg-dev unzip twm googletest)
 missing=()
 for package in "${needed[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
@@ -66,17 +66,20 @@ cross_cmake=(-G Ninja -DCMAKE_BUILD_TYPE=Release
              -DNIGHTGLAZE_WINDOWS_PREFIX="$prefix" -DCMAKE_INSTALL_PREFIX="$prefix"
              -DBUILD_SHARED_LIBS=OFF)
 
-# Builds one CMake library unless its stamp is there.
+# Builds one CMake library unless its stamp is there; the stamp names the
+# options too, so a library whose options change is built again.
 build_cmake_library() {
   local name=$1 dir=$2
   shift 2
-  [[ -f $prefix/.built-$name ]] && return 0
+  local stamp
+  stamp=$prefix/.built-$name-$(printf '%s\n' "$@" | sha256sum | cut -c1-8)
+  [[ -f $stamp ]] && return 0
   step "Library $name"
   rm -rf "$work/$name"
   nice -n 10 cmake -S "$dir" -B "$work/$name" "${cross_cmake[@]}" "$@" >"$work/$name.log"
   nice -n 10 cmake --build "$work/$name" -j "$jobs" >>"$work/$name.log"
   cmake --install "$work/$name" >>"$work/$name.log"
-  touch "$prefix/.built-$name"
+  touch "$stamp"
   step_done
 }
 
@@ -86,12 +89,12 @@ build_cmake_library SDL2 "${src[libsdl2]}" \
 build_cmake_library freetype "${src[freetype]}" \
   -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
   -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
-# Pictures are PNG only, read by SDL_image's own decoder.
+# Pictures are PNG, read by SDL_image's own decoder, and the BMP masks.
 build_cmake_library SDL2_image "${src[libsdl2-image]}" \
   -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_TESTS=OFF \
   -DSDL2IMAGE_DEPS_SHARED=OFF -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_BACKEND_WIC=OFF \
   -DSDL2IMAGE_PNG=ON -DSDL2IMAGE_JPG=OFF -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_JXL=OFF \
-  -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=OFF -DSDL2IMAGE_BMP=OFF -DSDL2IMAGE_GIF=OFF \
+  -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=OFF -DSDL2IMAGE_BMP=ON -DSDL2IMAGE_GIF=OFF \
   -DSDL2IMAGE_LBM=OFF -DSDL2IMAGE_PCX=OFF -DSDL2IMAGE_PNM=OFF -DSDL2IMAGE_QOI=OFF \
   -DSDL2IMAGE_SVG=OFF -DSDL2IMAGE_TGA=OFF -DSDL2IMAGE_XCF=OFF -DSDL2IMAGE_XPM=OFF \
   -DSDL2IMAGE_XV=OFF
@@ -153,19 +156,30 @@ cp /usr/share/doc/gcc-mingw-w64-base/copyright "$licenses/GCC-runtime.txt"
 cp /usr/share/doc/mingw-w64-common/copyright "$licenses/mingw-w64-runtime.txt"
 
 # The native build makes the data (the asset generator, the packer), as it
-# does for Linux; the Windows build ships that data unchanged.
-step "Native build (the data)"
-cmake -S "$root" -B "$out/native" -G Ninja -DNIGHTGLAZE_TESTS=OFF -DNIGHTGLAZE_BENCH=OFF \
-  >"$out/native.log"
-cmake --build "$out/native" -j "$jobs" >>"$out/native.log"
+# does for Linux; the Windows build ships that data unchanged. The main
+# build's data serves when there is one (./test.sh builds it first): brought
+# up to date there, which costs nothing when it is current. Otherwise a
+# native build of its own, data only.
+host=$out/native
+if [[ -f $root/build/CMakeCache.txt && -f $root/build/game/data.dat ]]; then
+  step "Data from the main build"
+  host=$root/build
+  cmake --build "$host" -j "$jobs" --target game_archive >"$out/native.log"
+else
+  step "Native build (the data)"
+  cmake -S "$root" -B "$host" -G Ninja -DNIGHTGLAZE_TESTS=OFF -DNIGHTGLAZE_BENCH=OFF \
+    >"$out/native.log"
+  cmake --build "$host" -j "$jobs" >>"$out/native.log"
+fi
 step_done
 
-# The packer and the unit tests do not build for Windows yet: the game alone.
-step "Game for Windows"
+# The game and its unit tests (GoogleTest built from the sources Debian
+# ships, for mingw), which ctest runs under Wine (tests/windows/run.sh).
+step "Game and unit tests for Windows"
 cmake -S "$root" -B "$out/game" "${cross_cmake[@]}" -DNIGHTGLAZE_WERROR=ON -DNIGHTGLAZE_BENCH=OFF \
-  -DNIGHTGLAZE_TESTS=OFF \
-  -DCMAKE_INSTALL_PREFIX=/ -DNIGHTGLAZE_HOST_BUILD="$out/native" >"$out/game.log"
-if ! cmake --build "$out/game" -j "$jobs" --target nightglaze >>"$out/game.log" 2>&1; then
+  -DNIGHTGLAZE_TESTS=ON -DCMAKE_CROSSCOMPILING_EMULATOR="$root/tests/windows/wine_run.sh" \
+  -DCMAKE_INSTALL_PREFIX=/ -DNIGHTGLAZE_HOST_BUILD="$host" >"$out/game.log"
+if ! cmake --build "$out/game" -j "$jobs" >>"$out/game.log" 2>&1; then
   grep -E -A3 "error|Error" "$out/game.log" | head -40
   echo "the Windows build failed; see build-windows/game.log"
   exit 1

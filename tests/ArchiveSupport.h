@@ -4,7 +4,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -17,6 +16,7 @@
 #include "archive/ArchiveWriter.h"
 #include "platform/DataFile.h"
 #include "platform/Kit.h"
+#include "tests/TestPlatform.h"
 
 namespace test::archives {
 
@@ -57,6 +57,12 @@ inline archive::PackNode DirNode(const std::string& name, std::vector<archive::P
     return node;
 }
 
+// A path from UTF-8 text, as the game's names are (a plain string is in the
+// system's code page on Windows).
+inline std::filesystem::path U8(const std::string& text) {
+    return std::filesystem::path(std::u8string(text.begin(), text.end()));
+}
+
 // Writes the file, making the folders on its way.
 inline void WriteFile(const std::filesystem::path& path, const Bytes& bytes) {
     if (path.has_parent_path())
@@ -64,11 +70,17 @@ inline void WriteFile(const std::filesystem::path& path, const Bytes& bytes) {
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
+inline void WriteFile(const char* path, const Bytes& bytes) {
+    WriteFile(U8(path), bytes);
+}
 
 // The file's bytes; none when it cannot be read.
 inline Bytes ReadAll(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+inline Bytes ReadAll(const char* path) {
+    return ReadAll(U8(path));
 }
 
 // A file as the game reads it, through the archive layer; "<fails>" when
@@ -82,7 +94,8 @@ inline std::string ReadData(const std::string& path) {
 
 // The packer, built beside the game.
 inline std::filesystem::path PackTool() {
-    return std::filesystem::path(NIGHTGLAZE_GAME_DIR).parent_path() / "tools/pack/nightglaze-pack";
+    return std::filesystem::path(NIGHTGLAZE_GAME_DIR).parent_path() /
+           (std::string("tools/pack/nightglaze-pack") + test::os::ExecutableSuffix());
 }
 
 // An empty folder of this process under the temporary folder, removed with
@@ -91,7 +104,7 @@ class TempFolder {
 public:
     explicit TempFolder(const std::string& name)
         : path(std::filesystem::temp_directory_path() /
-               ("nightglaze_" + name + "_" + std::to_string(::getpid()))) {
+               ("nightglaze_" + name + "_" + std::to_string(test::os::ProcessId()))) {
         std::filesystem::remove_all(path);
         std::filesystem::create_directories(path);
     }

@@ -5,11 +5,6 @@
 // sound devices of the machine.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -18,8 +13,7 @@
 #include <vector>
 
 #include "i18n/Catalogue.h"
-
-extern char** environ;
+#include "tests/TestPlatform.h"
 
 namespace {
 
@@ -39,16 +33,16 @@ public:
         std::error_code error;
         fs::create_directories(NIGHTGLAZE_TEST_RUN_DIR, error);
         SweepOrphans();
-        std::string pattern = std::string(NIGHTGLAZE_TEST_RUN_DIR) + "/process-" +
-                              std::to_string(getpid()) + "-XXXXXX";
-        if (mkdtemp(pattern.data()) == nullptr)
+        const std::string made =
+            test::os::MakeUniqueFolder(std::string(NIGHTGLAZE_TEST_RUN_DIR) + "/process-" +
+                                       std::to_string(test::os::ProcessId()) + "-");
+        if (made.empty())
             return false;
-        root = pattern;
+        root = made;
         for (const char* sub : {"work", "home", "run", "tmp"})
             fs::create_directory(root / sub, error);
-        chmod((root / "run").c_str(), 0700);
-        fs::create_directory_symlink(fs::path(NIGHTGLAZE_GAME_DIR) / "data", root / "work" / "data",
-                                     error);
+        fs::permissions(root / "run", fs::perms::owner_all, error);
+        test::os::LinkOrCopyFolder(fs::path(NIGHTGLAZE_GAME_DIR) / "data", root / "work" / "data");
         fs::current_path(root / "work", error);
         return !error;
     }
@@ -72,7 +66,7 @@ private:
             int pid = 0;
             if (std::sscanf(name.c_str(), "process-%d-", &pid) != 1 || pid <= 0)
                 continue;
-            if (kill(pid, 0) != 0 && errno == ESRCH) {
+            if (test::os::ProcessGone(pid)) {
                 std::error_code ignored;
                 fs::remove_all(entry.path(), ignored);
             }
@@ -81,19 +75,15 @@ private:
 };
 
 void Set(const char* name, const fs::path& value) {
-    setenv(name, value.c_str(), 1);
+    test::os::SetEnv(name, value.string());
 }
 
 // Clears every variable whose name starts with `prefix`.
 void UnsetAll(const std::string& prefix) {
-    std::vector<std::string> names;
-    for (char** entry = environ; *entry != nullptr; ++entry) {
-        const std::string text = *entry;
-        if (text.compare(0, prefix.size(), prefix) == 0)
-            names.push_back(text.substr(0, text.find('=')));
+    for (const std::string& name : test::os::EnvironmentNames()) {
+        if (name.compare(0, prefix.size(), prefix) == 0)
+            test::os::UnsetEnv(name.c_str());
     }
-    for (const std::string& name : names)
-        unsetenv(name.c_str());
 }
 
 void UseOwnEnvironment(const fs::path& root) {
@@ -102,13 +92,13 @@ void UseOwnEnvironment(const fs::path& root) {
     // tests as the game registers it.
     Set("FONTCONFIG_FILE", NIGHTGLAZE_TEST_FONTCONFIG_FILE);
     for (const char* name : {"FONTCONFIG_PATH", "FONTCONFIG_SYSROOT", "FC_LANG", "FC_DEBUG"})
-        unsetenv(name);
+        test::os::UnsetEnv(name);
     // Locale and time zone.
     UnsetAll("LC_");
-    unsetenv("LANGUAGE");
-    setenv("LANG", "C.UTF-8", 1);
-    setenv("LC_ALL", "C.UTF-8", 1);
-    setenv("TZ", "UTC", 1);
+    test::os::UnsetEnv("LANGUAGE");
+    test::os::SetEnv("LANG", "C.UTF-8");
+    test::os::SetEnv("LC_ALL", "C.UTF-8");
+    test::os::SetEnv("TZ", test::os::UtcZone());
     tzset();
     // The user's folders.
     Set("HOME", root / "home");
@@ -116,16 +106,18 @@ void UseOwnEnvironment(const fs::path& root) {
     Set("XDG_DATA_HOME", root / "home" / ".local" / "share");
     Set("XDG_CACHE_HOME", root / "home" / ".cache");
     Set("XDG_RUNTIME_DIR", root / "run");
-    unsetenv("XDG_CONFIG_DIRS");
-    unsetenv("XDG_DATA_DIRS");
+    test::os::UnsetEnv("XDG_CONFIG_DIRS");
+    test::os::UnsetEnv("XDG_DATA_DIRS");
     Set("TMPDIR", root / "tmp");
+    Set("TMP", root / "tmp");
+    Set("TEMP", root / "tmp");
     // No display and no sound device: the tests run the kit headless, and
     // the tests that open a device name the driver they want. None of the
     // user's SDL settings apply.
-    unsetenv("DISPLAY");
-    unsetenv("WAYLAND_DISPLAY");
+    test::os::UnsetEnv("DISPLAY");
+    test::os::UnsetEnv("WAYLAND_DISPLAY");
     UnsetAll("SDL_");
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    test::os::SetEnv("SDL_AUDIODRIVER", "dummy");
 }
 
 }  // namespace

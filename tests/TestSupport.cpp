@@ -12,6 +12,7 @@
 #include "input/Key.h"
 #include "input/Mouse.h"
 #include "settings/SaveData.h"
+#include "tests/TestPlatform.h"
 
 namespace test {
 
@@ -65,13 +66,12 @@ std::string ReadFile(const std::string& path) {
 ScopedWorkDir::ScopedWorkDir(bool linkData) {
     namespace fs = std::filesystem;
     previous = fs::current_path().string();
-    std::string pattern = (fs::temp_directory_path() / "nightglaze-test-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr)
+    path = test::os::MakeUniqueFolder((fs::temp_directory_path() / "nightglaze-test-").string());
+    if (path.empty())
         return;
-    path = pattern;
     std::error_code error;
     if (linkData)
-        fs::create_directory_symlink(fs::path(previous) / "data", fs::path(path) / "data", error);
+        test::os::LinkOrCopyFolder(fs::path(previous) / "data", fs::path(path) / "data");
     fs::current_path(path, error);
 }
 
@@ -88,14 +88,14 @@ ScopedEnv::ScopedEnv(const char* name_, const char* value) : name(name_) {
         previous = old;
         hadValue = true;
     }
-    setenv(name_, value, 1);
+    test::os::SetEnv(name_, value);
 }
 
 ScopedEnv::~ScopedEnv() {
     if (hadValue)
-        setenv(name.c_str(), previous.c_str(), 1);
+        test::os::SetEnv(name.c_str(), previous);
     else
-        unsetenv(name.c_str());
+        test::os::UnsetEnv(name.c_str());
 }
 
 std::vector<kit::TraceEntry> TraceOf(const std::string& op) {
@@ -116,9 +116,9 @@ std::vector<std::string> TraceOps(bool withPixels) {
     return ops;
 }
 
-void RunScript(std::vector<InputStep> steps) {
+void RunScript(const std::vector<InputStep>& steps) {
     auto byFrame = std::make_shared<std::map<int, InputStep>>();
-    for (auto& step : steps)
+    for (const auto& step : steps)
         (*byFrame)[step.frame] = step;
     kit::SetFrameHook([byFrame](int frame) {
         auto it = byFrame->find(frame);

@@ -77,6 +77,6 @@ struct InputStep {
     std::vector<int> keys;
     bool close = false;
 };
-void RunScript(std::vector<InputStep> steps);
+void RunScript(const std::vector<InputStep>& steps);
 
 }  // namespace test

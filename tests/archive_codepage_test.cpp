@@ -2,7 +2,6 @@
 // found by the game through its paths, and unpacked by nightglaze-pack under
 // the same names in UTF-8.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +13,7 @@
 #include "platform/Kit.h"
 #include "tests/ArchiveBuilder.h"
 #include "tests/ArchiveSupport.h"
+#include "tests/TestPlatform.h"
 
 namespace {
 
@@ -73,17 +73,12 @@ TEST_F(ArchiveCodePageTest, NamesOfOtherCodePages) {
         if (!fs::exists(kTool))
             continue;
         const fs::path out = root_ / "out" / std::to_string(&c - cases);
-        std::string command = "'";
-        command += kTool.string();
-        command += "' --key KorvaMelts unpack data.dat '";
-        command += out.string();
-        command += "' 2>/dev/null";
-        const int status = std::system(command.c_str());
-        ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), c.readable ? 0 : 1);
+        const test::os::ProgramRun run = test::os::RunProgram(
+            {kTool.string(), "--key", "KorvaMelts", "unpack", "data.dat", out.string()});
+        EXPECT_EQ(run.code, c.readable ? 0 : 1) << run.err;
         if (c.readable) {
-            EXPECT_EQ(ReadAll(out / c.folder / c.file), Text("inner"));
-            EXPECT_EQ(ReadAll(out / c.folder / "x.bin"), Text("x"));
+            EXPECT_EQ(ReadAll(out / U8(c.folder) / U8(c.file)), Text("inner"));
+            EXPECT_EQ(ReadAll(out / U8(c.folder) / "x.bin"), Text("x"));
             EXPECT_EQ(ReadAll(out / "Star.png"), Text("star"));
         }
     }

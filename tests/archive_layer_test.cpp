@@ -63,7 +63,7 @@ TEST_F(ArchiveLayerTest, ArchiveServesItsFolder) {
     for (const Case& c : cases)
         EXPECT_EQ(ReadData(c.path), c.expected) << c.path;
     // The same from a path that is already absolute.
-    EXPECT_EQ(ReadData((root_ / "data/star.png").c_str()), "packed star");
+    EXPECT_EQ(ReadData((root_ / "data/star.png").string()), "packed star");
 }
 
 TEST_F(ArchiveLayerTest, PlainFilesWithoutAnArchive) {

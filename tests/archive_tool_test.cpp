@@ -1,8 +1,6 @@
 // nightglaze-pack from the command line: what a modder types, what comes
 // out, and what happens when the archive is not what it should be.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -11,11 +9,13 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "archive/ArchiveKey.h"
 #include "archive/ArchiveWriter.h"
 #include "tests/ArchiveSupport.h"
+#include "tests/TestPlatform.h"
 
 namespace {
 
@@ -24,31 +24,32 @@ using namespace test::archives;
 
 const fs::path kTool = PackTool();
 
-struct ToolRun {
-    int code = -1;
-    std::string out;
-    std::string err;
-};
+using ToolRun = test::os::ProgramRun;
 
+// Runs the tool with `args`, split at spaces as a shell would, a part in
+// single quotes (Q) staying whole.
 ToolRun Tool(const std::string& args) {
-    const fs::path errFile =
-        fs::temp_directory_path() / ("nightglaze_tool_err_" + std::to_string(::getpid()));
-    const std::string command =
-        "'" + kTool.string() + "' " + args + " 2>'" + errFile.string() + "'";
-    ToolRun run;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return run;
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        run.out.append(buffer, n);
-    const int status = ::pclose(pipe);
-    run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream err(errFile);
-    run.err.assign(std::istreambuf_iterator<char>(err), {});
-    fs::remove(errFile);
-    return run;
+    std::vector<std::string> argv = {kTool.string()};
+    std::string word;
+    bool quoted = false;
+    bool inWord = false;
+    for (char ch : args) {
+        if (ch == ' ' && !quoted) {
+            if (inWord)
+                argv.push_back(word);
+            word.clear();
+            inWord = false;
+            continue;
+        }
+        inWord = true;
+        if (ch == '\'')
+            quoted = !quoted;
+        else
+            word.push_back(ch);
+    }
+    if (inWord)
+        argv.push_back(word);
+    return test::os::RunProgram(argv);
 }
 
 class ArchiveToolTest : public ::testing::Test {
@@ -57,7 +58,12 @@ protected:
         if (!fs::exists(kTool))
             GTEST_SKIP() << "nightglaze-pack is not built";
     }
-    std::string Q(const fs::path& p) const { return "'" + p.string() + "'"; }
+    std::string Q(const fs::path& p) const {
+        std::string quoted(1, '\'');
+        quoted.append(p.string());
+        quoted.push_back('\'');
+        return quoted;
+    }
 
     TempFolder folder_{"tool"};
     const fs::path dir_ = folder_.path;
@@ -69,7 +75,7 @@ TEST_F(ArchiveToolTest, PackListUnpackVerifyRepack) {
     for (size_t i = 0; i < wave.size(); ++i)
         wave[i] = uint8_t((i / 9) % 40);
     WriteFile(in / "star.png", Bytes{1, 2, 3, 4, 5});
-    WriteFile(in / "ひよこ5.png", wave);
+    WriteFile(in / U8("ひよこ5.png"), wave);
     WriteFile(in / "sub/deep/empty.bin", {});
     WriteFile(in / "font.ttf", Bytes{9});
     fs::create_directories(in / "nothing");
@@ -89,7 +95,7 @@ TEST_F(ArchiveToolTest, PackListUnpackVerifyRepack) {
     EXPECT_EQ(run.code, 0) << run.err;
     run = Tool("unpack " + Q(dir_ / "a.dat") + " " + Q(dir_ / "out"));
     ASSERT_EQ(run.code, 0) << run.err;
-    EXPECT_EQ(ReadAll(dir_ / "out/ひよこ5.png"), wave);
+    EXPECT_EQ(ReadAll(dir_ / U8("out/ひよこ5.png")), wave);
     EXPECT_EQ(ReadAll(dir_ / "out/star.png"), (Bytes{1, 2, 3, 4, 5}));
     EXPECT_TRUE(fs::is_regular_file(dir_ / "out/sub/deep/empty.bin"));
     EXPECT_TRUE(fs::is_directory(dir_ / "out/nothing"));
@@ -102,7 +108,7 @@ TEST_F(ArchiveToolTest, PackListUnpackVerifyRepack) {
 
     // --update leaves an archive that already holds the tree alone.
     const auto before = fs::last_write_time(dir_ / "b.dat");
-    ::usleep(20000);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
     run = Tool("pack --update " + Q(dir_ / "out") + " " + Q(dir_ / "b.dat"));
     EXPECT_EQ(run.code, 0) << run.err;
     EXPECT_EQ(fs::last_write_time(dir_ / "b.dat"), before);
@@ -199,6 +205,7 @@ TEST_F(ArchiveToolTest, UnpackNeverWritesThroughLinks) {
         {"a folder", "sub", "", true},
         {"a parent folder", "deep/er", "", true},
     };
+    std::vector<std::string> unmade;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const fs::path target = dir_ / "target";
@@ -208,7 +215,12 @@ TEST_F(ArchiveToolTest, UnpackNeverWritesThroughLinks) {
         fs::create_directories(outside);
         WriteFile(outside / "victim.png", Bytes{'v'});
         fs::create_directories((target / c.link).parent_path());
-        fs::create_symlink(outside / c.points, target / c.link);
+        if (!test::os::MakeLink(outside / c.points, target / c.link, c.pointsToFolder)) {
+            // Wine makes no reparse points at all; Windows without the
+            // privilege makes junctions but no file links.
+            unmade.push_back(c.what);
+            continue;
+        }
 
         const ToolRun run = Tool("--key KorvaMelts unpack " + Q(dir_ / "a.dat") + " " + Q(target));
         EXPECT_EQ(run.code, 1) << run.err;
@@ -219,13 +231,16 @@ TEST_F(ArchiveToolTest, UnpackNeverWritesThroughLinks) {
             there.push_back(fs::relative(entry.path(), outside).string());
         EXPECT_EQ(there, std::vector<std::string>{"victim.png"});
         EXPECT_EQ(ReadAll(outside / "victim.png"), Bytes{'v'});
-        EXPECT_TRUE(fs::is_symlink(target / c.link));
+        EXPECT_TRUE(test::os::IsLink(target / c.link));
         EXPECT_EQ(ReadAll(target / "good.txt"), Bytes{'g'});
         if (!c.pointsToFolder)
             EXPECT_EQ(ReadAll(target / "sub/x.png"), Text("packed x"));
         else
             EXPECT_EQ(ReadAll(target / "star.png"), Text("packed star"));
     }
+    if (!unmade.empty())
+        GTEST_SKIP() << unmade.size() << " of " << std::size(cases)
+                     << " cases left out: this system made no such link";
 }
 
 }  // namespace

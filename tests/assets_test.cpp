@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <numbers>
 #include <set>
 #include <string>
 #include <vector>
@@ -16,12 +17,14 @@
 #include "i18n/Catalogue.h"
 #include "platform/Headless.h"
 #include "platform/Kit.h"
+#include "tests/TestPlatform.h"
 #include "tests/TestSupport.h"
 
 namespace {
 
 std::vector<uint8_t> ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(std::filesystem::path(std::u8string(path.begin(), path.end())),
+                     std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
@@ -375,7 +378,7 @@ TEST(AssetSounds, CountdownTonesAreAtTheirPitches) {
         const size_t n = 44100 / 4;
         double best = 0, bestHz = 0;
         for (double hz = 80; hz < 2000; hz *= 1.002) {
-            const double k = 2 * std::cos(2 * M_PI * hz / 44100);
+            const double k = 2 * std::cos(2 * std::numbers::pi * hz / 44100);
             double s1 = 0, s2 = 0;
             for (size_t i = 0; i < n; ++i) {
                 const double s = w.At(i, 0) + k * s1 - s2;
@@ -436,19 +439,6 @@ std::set<char32_t> Characters(const std::string& text) {
         out.insert(code);
         i += size_t(extra) + 1;
     }
-    return out;
-}
-
-std::string RunCommand(const std::string& command) {
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return out;
-    char buffer[4096];
-    size_t got = 0;
-    while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        out.append(buffer, got);
-    pclose(pipe);
     return out;
 }
 
@@ -520,8 +510,12 @@ std::vector<std::string> FontTexts() {
 }
 
 TEST(AssetFont, FaceAndCoverage) {
-    const std::string query =
-        RunCommand("fc-query -f '%{family}\\n%{charset}\\n' data/cinecaption227.ttf 2>/dev/null");
+    if (!test::os::HostProgramsRun())
+        GTEST_SKIP() << "fontconfig's fc-query reads the font on the build machine; the font is "
+                        "the same file on every system";
+    const std::string query = test::os::RunProgram({"fc-query", "-f", "%{family}\\n%{charset}\\n",
+                                                    "data/cinecaption227.ttf"})
+                                  .out;
     const size_t newline = query.find('\n');
     ASSERT_NE(newline, std::string::npos) << "fc-query cannot read the font";
     EXPECT_EQ(query.substr(0, newline), "しねきゃぷしょん");

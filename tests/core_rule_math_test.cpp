@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "core/RuleMath.h"
+#include "tests/TestPlatform.h"
 
 namespace {
 
@@ -86,6 +87,8 @@ TEST(RuleMath, SpecialValues) {
 TEST(RuleMath, AccurateToOneUlp) {
     if (std::numeric_limits<long double>::digits <= std::numeric_limits<double>::digits)
         GTEST_SKIP() << "long double is no wider than double here";
+    if (!test::os::LongDoubleMathIsAReference())
+        GTEST_SKIP() << "this C library's long double functions are not exact enough to judge by";
     int64_t worst = 0;
     auto check = [&](const char* what, double x, double got, long double exact) {
         const double rounded = static_cast<double>(exact);

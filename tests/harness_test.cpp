@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/TestPlatform.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -23,14 +25,15 @@ TEST(TestHarness, EachProcessStartsInAFolderAndEnvironmentOfItsOwn) {
         EXPECT_EQ(entry.path().filename(), "data");
     }
     EXPECT_EQ(entries, 1);
-    EXPECT_TRUE(fs::is_symlink("data"));
+    EXPECT_TRUE(fs::is_directory("data"));
     EXPECT_TRUE(fs::exists("data/cinecaption227.ttf"));
 
     const char* home = std::getenv("HOME");
     ASSERT_NE(home, nullptr);
     EXPECT_TRUE(fs::is_empty(home)) << home;
     EXPECT_EQ(fs::path(home).parent_path(), work.parent_path());
-    EXPECT_EQ(fs::temp_directory_path().parent_path(), work.parent_path());
+    EXPECT_EQ((fs::temp_directory_path() / "").lexically_normal(),
+              (work.parent_path() / "tmp" / "").lexically_normal());
     const char* fonts = std::getenv("FONTCONFIG_FILE");
     ASSERT_NE(fonts, nullptr);
     EXPECT_STREQ(fonts, NIGHTGLAZE_TEST_FONTCONFIG_FILE);
@@ -38,7 +41,7 @@ TEST(TestHarness, EachProcessStartsInAFolderAndEnvironmentOfItsOwn) {
     // Local time is UTC, whatever the machine's zone.
     const std::time_t noon = 12 * 3600;
     std::tm local{};
-    ASSERT_NE(localtime_r(&noon, &local), nullptr);
+    ASSERT_TRUE(test::os::LocalTime(noon, local));
     EXPECT_EQ(local.tm_hour, 12);
 }
 

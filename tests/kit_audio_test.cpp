@@ -1,7 +1,6 @@
 // The kit's mixer, heard through its headless capture: tiny WAV files are
 // written for each test, played, and the rendered samples measured.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -20,6 +19,7 @@
 #include "platform/Headless.h"
 #include "platform/Kit.h"
 #include "platform/SoundDecoder.h"
+#include "tests/TestPlatform.h"
 #include "tests/TestSupport.h"
 
 namespace {
@@ -70,7 +70,7 @@ class KitAudio : public ::testing::Test {
 protected:
     void SetUp() override {
         dir_ = fs::temp_directory_path() /
-               ("nightglaze_audio_" + std::to_string(getpid()) + "_" +
+               ("nightglaze_audio_" + std::to_string(test::os::ProcessId()) + "_" +
                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(dir_);
         kit::audio::Init(true);
@@ -408,8 +408,9 @@ TEST(KitAudioWithoutDevice, PlaysStillEndInRealTime) {
         test::ScopedEnv driver("SDL_AUDIODRIVER", "nightglaze-no-such-driver");
         kit::audio::Init(false);
     }
-    const fs::path path = fs::temp_directory_path() /
-                          ("nightglaze_audio_nodevice_" + std::to_string(getpid()) + ".wav");
+    const fs::path path =
+        fs::temp_directory_path() /
+        ("nightglaze_audio_nodevice_" + std::to_string(test::os::ProcessId()) + ".wav");
     WriteWav(path, Constant(2205, 1000));  // 50 ms
     const int h = LoadSoundMem(path.string().c_str());
     fs::remove(path);
@@ -430,8 +431,8 @@ TEST(KitAudioOnADevice, TheAudioThreadPlaysAndReportsBack) {
         test::ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
         kit::audio::Init(false);
     }
-    const fs::path dir =
-        fs::temp_directory_path() / ("nightglaze_audio_device_" + std::to_string(getpid()));
+    const fs::path dir = fs::temp_directory_path() /
+                         ("nightglaze_audio_device_" + std::to_string(test::os::ProcessId()));
     fs::create_directories(dir);
     WriteWav(dir / "short.wav", Constant(2205, 1000));  // 50 ms
     WriteWav(dir / "loop.wav", Constant(500, 1000));
@@ -514,11 +515,11 @@ TEST(KitAudioRing, BatchesCrossToAnotherThreadWholeAndInOrder) {
 }  // namespace
 
 TEST(KitAudioWithoutDevice, LongSoundsDecodeAfterTheLoadAndStillPlayInFull) {
-    setenv("SDL_AUDIODRIVER", "nightglaze-no-such-driver", 1);
+    test::os::SetEnv("SDL_AUDIODRIVER", "nightglaze-no-such-driver");
     kit::audio::Init(false);
-    unsetenv("SDL_AUDIODRIVER");
-    const fs::path dir =
-        fs::temp_directory_path() / ("nightglaze_audio_long_" + std::to_string(getpid()));
+    test::os::UnsetEnv("SDL_AUDIODRIVER");
+    const fs::path dir = fs::temp_directory_path() /
+                         ("nightglaze_audio_long_" + std::to_string(test::os::ProcessId()));
     fs::create_directories(dir);
     // Long in bytes, short in time: 1 s of stereo at 192 kHz.
     WriteWav(dir / "long.wav", Constant(384000, 1000), 192000, 2);
@@ -530,7 +531,13 @@ TEST(KitAudioWithoutDevice, LongSoundsDecodeAfterTheLoadAndStillPlayInFull) {
     const int whole = LoadSoundMem((dir / "long.wav").string().c_str());
     const int bad = LoadSoundMem((dir / "broken.wav").string().c_str());
     EXPECT_EQ(LoadSoundMem((dir / "text.wav").string().c_str()), -1);
-    fs::remove_all(dir);
+    // The files go while the sounds still decode from them. (On Windows the
+    // folder itself stays until they are closed; the process's folder takes
+    // it away.)
+    for (const char* name : {"long.wav", "broken.wav", "text.wav"})
+        fs::remove(dir / name);
+    std::error_code stays;
+    fs::remove(dir, stays);
     ASSERT_GT(whole, 0);
     // Its head looked like a sound: a handle, whose plays end at once.
     ASSERT_GT(bad, 0);
@@ -556,7 +563,8 @@ TEST(KitAudioWithoutDevice, LongSoundsDecodeAfterTheLoadAndStillPlayInFull) {
 
     // Freed, and the session ended, while another one still decodes.
     const fs::path again =
-        fs::temp_directory_path() / ("nightglaze_audio_long2_" + std::to_string(getpid()) + ".wav");
+        fs::temp_directory_path() /
+        ("nightglaze_audio_long2_" + std::to_string(test::os::ProcessId()) + ".wav");
     WriteWav(again, Constant(96000, 500), 192000, 2);
     const int pending = LoadSoundMem(again.string().c_str());
     fs::remove(again);
@@ -621,7 +629,7 @@ TEST(KitSoundDecoder, EverySlicingDecodesAsTheWholeFileDoes) {
         {"not a sound", "RIFF....WAVE" + std::string(3000, 'x'), false},
     };
     const fs::path file =
-        fs::temp_directory_path() / ("nightglaze_slices_" + std::to_string(getpid()) + ".wav");
+        fs::temp_directory_path() / ("nightglaze_slices_" + std::to_string(test::os::ProcessId()) + ".wav");
     for (const Case& c : cases) {
         std::ofstream(file, std::ios::binary | std::ios::trunc) << c.bytes;
         const std::vector<uint8_t> bytes(c.bytes.begin(), c.bytes.end());

@@ -14,6 +14,7 @@
 #include "platform/KeyMap.h"
 #include "platform/Kit.h"
 #include "platform/TapLatch.h"
+#include "tests/TestPlatform.h"
 #include "tests/TestSupport.h"
 
 namespace {
@@ -29,6 +30,7 @@ protected:
 
 std::vector<int> Draws(int count, int max) {
     std::vector<int> values;
+    values.reserve(size_t(count));
     for (int i = 0; i < count; ++i)
         values.push_back(GetRand(max));
     return values;
@@ -230,6 +232,8 @@ TEST_F(KitSession, HandlesAreFreedByDeleteEndAndReset) {
 }
 
 TEST_F(KitSession, TextIsMeasuredAndDrawnInItsColour) {
+    if (!test::os::FontStandInsAreTheBuilds())
+        GTEST_SKIP() << "the stand-in face comes from the system's fonts, not the build's";
     ASSERT_EQ(DxLib_Init(), 0);
     // A face that does not exist: a Japanese-capable face stands in. The
     // tests' fontconfig configuration always has one (Klee One).
@@ -542,6 +546,7 @@ TEST(KitFramePacer, VsyncTrustedOnlyAtSixtyHertz) {
     const uint64_t second = 1000000;
     auto presents = [&](double hz) {
         std::vector<uint64_t> times;
+        times.reserve(11);
         for (int i = 0; i < 11; ++i)
             times.push_back(uint64_t(i * second / hz));
         return times;
@@ -618,6 +623,7 @@ TEST(KitFramePacer, FastPresentsLeaveVsyncMode) {
     const uint64_t second = 6000000;
     kit::FramePacer pacer(second, 60);
     std::vector<uint64_t> sixty;
+    sixty.reserve(11);
     for (int i = 0; i < 11; ++i)
         sixty.push_back(uint64_t(i) * 100000);
     pacer.Calibrate(sixty);
@@ -660,6 +666,7 @@ TEST(KitFramePacer, ARetraceALittleFastLeavesVsyncModeWithinASecond) {
     const uint64_t second = 6000000;
     kit::FramePacer pacer(second, 60);
     std::vector<uint64_t> slowStart;
+    slowStart.reserve(11);
     for (int i = 0; i < 11; ++i)
         slowStart.push_back(uint64_t(i) * 98000);
     pacer.Calibrate(slowStart);

@@ -87,3 +87,26 @@ game_pid=
 ((status == 0)) || fail "exit code $status"
 grep -qx "bgm 131" "$folder/savedata.txt" || fail "savedata.txt holds: $(cat "$folder/savedata.txt" 2>&1)"
 echo "PASS: title, configuration, bgm 131 saved beside the executable"
+
+# The executable alone, without its data: the start-up failure shows in a
+# message box (a window named Nightglaze, while no game window can exist
+# without data), whose text is also written to the standard error, read
+# here; Return closes it and the exit code is 1.
+bare="$work/run/データなし"
+mkdir -p "$bare"
+cp "$folder/nightglaze.exe" "$bare/"
+(cd "$bare" && exec wine nightglaze.exe >"$work/startup-failure.txt" 2>&1) &
+game_pid=$!
+wait_until 60 find_window || fail "no message box for the missing data"
+import -window "$wid" "$shots/startup-failure.png"
+grep -q "the game's data is missing" "$work/startup-failure.txt" ||
+  fail "the message says: $(cat "$work/startup-failure.txt")"
+kill -0 "$game_pid" 2>/dev/null || fail "the game ended before the box was answered"
+xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid" 2>/dev/null || true
+xdotool key Return
+status=0
+wait_until 20 bash -c "! kill -0 $game_pid 2>/dev/null" || fail "the message box did not close"
+wait "$game_pid" || status=$?
+game_pid=
+((status == 1)) || fail "exit code $status after the start-up failure"
+echo "PASS: the missing data shown in a message box, exit code 1"

@@ -8,11 +8,6 @@
 //
 // It reads and writes with the game's own archive code, so what it accepts
 // the game reads and what it writes the game reads.
-#include <fcntl.h>
-#include <fnmatch.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -28,6 +23,7 @@
 #include "archive/Archive.h"
 #include "archive/ArchiveKey.h"
 #include "archive/ArchiveWriter.h"
+#include "tools/pack/PackFiles.h"
 
 namespace fs = std::filesystem;
 
@@ -178,8 +174,7 @@ bool ReadWholeFile(const fs::path& path, std::vector<uint8_t>& out) {
 
 bool Excluded(const Options& options, const std::string& relative, const std::string& name) {
     for (const std::string& pattern : options.excludes) {
-        if (fnmatch(pattern.c_str(), relative.c_str(), 0) == 0 ||
-            fnmatch(pattern.c_str(), name.c_str(), 0) == 0) {
+        if (pack_files::Matches(pattern, relative) || pack_files::Matches(pattern, name)) {
             return true;
         }
     }
@@ -197,31 +192,28 @@ bool ReadTree(const Options& options, const fs::path& dir, const std::string& re
         children.push_back(it->path());
     }
     if (error) {
-        Error(dir.string(), error.message());
+        Error(pack_files::Utf8Of(dir), error.message());
         return false;
     }
     std::sort(children.begin(), children.end());
     for (const fs::path& path : children) {
-        const std::string name = path.filename().string();
+        const std::string name = pack_files::Utf8Of(path.filename());
         std::string childRelative = relative;
         if (!childRelative.empty())
             childRelative += '/';
         childRelative += name;
         if (Excluded(options, childRelative, name))
             continue;
-        const fs::file_status own = fs::symlink_status(path, error);
         const fs::file_status target = fs::status(path, error);
         archive::PackNode child;
         child.name = name;
-        struct stat info {};
-        if (::stat(path.c_str(), &info) == 0) {
-            child.written = archive::FileTimeFromUnix(info.st_mtime);
-            child.created = child.accessed = child.written;
-        }
+        child.written = pack_files::WriteTime(path);
+        child.created = child.accessed = child.written;
         if (fs::is_directory(target)) {
             // A linked folder could lead back up the tree; only real ones are packed.
-            if (fs::is_symlink(own)) {
-                std::fprintf(stderr, "nightglaze-pack: %s: linked folder left out\n", path.c_str());
+            if (pack_files::IsLink(path)) {
+                std::fprintf(stderr, "nightglaze-pack: %s: linked folder left out\n",
+                             pack_files::Utf8Of(path).c_str());
                 continue;
             }
             child.directory = true;
@@ -229,12 +221,12 @@ bool ReadTree(const Options& options, const fs::path& dir, const std::string& re
                 return false;
         } else if (fs::is_regular_file(target)) {
             if (!ReadWholeFile(path, child.data)) {
-                Error(path.string(), "cannot be read");
+                Error(pack_files::Utf8Of(path), "cannot be read");
                 return false;
             }
         } else {
             std::fprintf(stderr, "nightglaze-pack: %s: not a file or folder, left out\n",
-                         path.c_str());
+                         pack_files::Utf8Of(path).c_str());
             continue;
         }
         node.children.push_back(std::move(child));
@@ -284,11 +276,11 @@ bool ArchiveHolds(const std::string& archivePath, const archive::ArchiveKey& key
 int Pack(const Options& options) {
     if (options.args.size() != 2)
         return Usage("pack needs DIR and ARCHIVE");
-    const fs::path dir = options.args[0];
+    const fs::path dir = pack_files::PathOf(options.args[0]);
     const std::string archivePath = options.args[1];
     std::error_code error;
     if (!fs::is_directory(dir, error))
-        return Error(dir.string(), "is not a folder");
+        return Error(options.args[0], "is not a folder");
     archive::PackNode root;
     root.directory = true;
     if (!ReadTree(options, dir, "", root))
@@ -305,19 +297,19 @@ int Pack(const Options& options) {
     // never leaves half an archive where the game looks for one.
     const std::string temporary = archivePath + ".part";
     {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        std::ofstream out(pack_files::PathOf(temporary), std::ios::binary | std::ios::trunc);
         if (!out)
             return Error(archivePath, "cannot be written");
         out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
         out.close();
         if (!out) {
-            fs::remove(temporary, error);
+            fs::remove(pack_files::PathOf(temporary), error);
             return Error(archivePath, "cannot be written");
         }
     }
-    fs::rename(temporary, archivePath, error);
+    fs::rename(pack_files::PathOf(temporary), pack_files::PathOf(archivePath), error);
     if (error) {
-        fs::remove(temporary, error);
+        fs::remove(pack_files::PathOf(temporary), error);
         return Error(archivePath, "cannot be written");
     }
     return kOk;
@@ -325,7 +317,7 @@ int Pack(const Options& options) {
 
 std::shared_ptr<archive::Archive> OpenOrReport(const Options& options, const std::string& path) {
     std::error_code error;
-    if (!fs::exists(path, error)) {
+    if (!fs::exists(pack_files::PathOf(path), error)) {
         Error(path, "no such file");
         return nullptr;
     }
@@ -364,78 +356,6 @@ bool SafeComponent(const std::string& part) {
            part.find_first_of(std::string("\\/\0", 3)) == std::string::npos;
 }
 
-// A file descriptor that closes itself.
-class Descriptor {
-public:
-    explicit Descriptor(int fd = -1) : fd_(fd) {}
-    ~Descriptor() { Close(); }
-    Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-    Descriptor& operator=(Descriptor&& other) noexcept {
-        if (this != &other) {
-            Close();
-            fd_ = std::exchange(other.fd_, -1);
-        }
-        return *this;
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-
-    int Get() const { return fd_; }
-    bool Valid() const { return fd_ >= 0; }
-    // False when the descriptor was open and closing it reported an error.
-    bool Close() {
-        const bool ok = fd_ < 0 || ::close(fd_) == 0;
-        fd_ = -1;
-        return ok;
-    }
-
-private:
-    int fd_;
-};
-
-// Why `name` in the folder `parent` could not be opened: a link is named as
-// such, whatever error the open gave for it.
-std::string OpenFailure(int parent, const std::string& name, int error) {
-    struct stat info {};
-    if (::fstatat(parent, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
-        if (S_ISLNK(info.st_mode))
-            return "is a link; not written through";
-        if (!S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode))
-            return "is not a plain file or folder; not written";
-    }
-    return std::strerror(error);
-}
-
-// Opens the folder `parts` under the folder `root`, one component at a time
-// relative to its parent and never following a link, making the folders
-// that are missing: whatever the target folder holds, nothing below it leads
-// out of it. On failure `failed` is the path of the component that failed
-// and `why` the reason.
-bool OpenFolderUnder(int root, const fs::path& rootPath, const std::vector<std::string>& parts,
-                     Descriptor& out, fs::path& failed, std::string& why) {
-    Descriptor current(::fcntl(root, F_DUPFD_CLOEXEC, 0));
-    fs::path path = rootPath;
-    for (const std::string& part : parts) {
-        path /= part;
-        if (!current.Valid() ||
-            (::mkdirat(current.Get(), part.c_str(), 0777) != 0 && errno != EEXIST)) {
-            failed = path;
-            why = std::strerror(errno);
-            return false;
-        }
-        Descriptor next(
-            ::openat(current.Get(), part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-        if (!next.Valid()) {
-            failed = path;
-            why = OpenFailure(current.Get(), part, errno);
-            return false;
-        }
-        current = std::move(next);
-    }
-    out = std::move(current);
-    return true;
-}
-
 std::vector<std::string> SplitItemPath(const std::string& path) {
     std::vector<std::string> parts;
     for (size_t start = 0; start <= path.size();) {
@@ -446,48 +366,11 @@ std::vector<std::string> SplitItemPath(const std::string& path) {
     return parts;
 }
 
-// The archive keeps write times, so that an unpacked tree packs the same.
-void SetWriteTime(int fd, uint64_t fileTime) {
-    if (fileTime == 0)
-        return;
-    timespec times[2] = {};
-    times[0].tv_nsec = UTIME_OMIT;
-    times[1].tv_sec = time_t(archive::UnixFromFileTime(fileTime));
-    ::futimens(fd, times);
-}
-
-// Writes `bytes` as the plain file `name` in the folder `parent`: a link
-// there is refused, not followed, and so is anything but a plain file.
-std::string WriteFileAt(int parent, const std::string& name, const std::vector<uint8_t>& bytes,
-                        uint64_t written) {
-    Descriptor file(::openat(parent, name.c_str(),
-                             O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666));
-    if (!file.Valid())
-        return OpenFailure(parent, name, errno);
-    struct stat info {};
-    if (::fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode))
-        return "is not a plain file; not overwritten";
-    if (::ftruncate(file.Get(), 0) != 0)
-        return "cannot be written";
-    for (size_t done = 0; done < bytes.size();) {
-        const ssize_t n = ::write(file.Get(), bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return "cannot be written";
-        done += size_t(n);
-    }
-    SetWriteTime(file.Get(), written);
-    if (!file.Close())
-        return "cannot be written";
-    return "";
-}
-
 int Unpack(const Options& options) {
     if (options.args.size() != 2)
         return Usage("unpack needs ARCHIVE and DIR");
     const std::string path = options.args[0];
-    const fs::path dir = options.args[1];
+    const fs::path dir = pack_files::PathOf(options.args[1]);
     std::shared_ptr<archive::Archive> opened = OpenOrReport(options, path);
     if (!opened)
         return kFailed;
@@ -499,11 +382,10 @@ int Unpack(const Options& options) {
     std::error_code error;
     fs::create_directories(dir, error);
     if (error)
-        return Error(dir.string(), error.message());
-    // DIR itself may be a link the user gave; nothing below it is followed.
-    const Descriptor root(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!root.Valid())
-        return Error(dir.string(), std::strerror(errno));
+        return Error(options.args[1], error.message());
+    pack_files::Target target;
+    if (!target.Open(dir, why))
+        return Error(options.args[1], why);
     int result = kOk;
     std::vector<uint8_t> bytes;
     std::vector<std::pair<std::vector<std::string>, uint64_t>> folders;
@@ -522,10 +404,9 @@ int Unpack(const Options& options) {
         const std::string leaf = parts.back();
         if (!item.entry.IsDirectory())
             parts.pop_back();
-        Descriptor folder;
         fs::path failed;
-        if (!OpenFolderUnder(root.Get(), dir, parts, folder, failed, why)) {
-            result = Error(failed.string(), why);
+        if (!target.Folder(parts, failed, why)) {
+            result = Error(pack_files::Utf8Of(failed), why);
             continue;
         }
         if (item.entry.IsDirectory()) {
@@ -536,17 +417,13 @@ int Unpack(const Options& options) {
             result = Error(path, "the data of \"" + item.path + "\" is broken");
             continue;
         }
-        why = WriteFileAt(folder.Get(), leaf, bytes, item.entry.written);
+        why = target.Write(parts, leaf, bytes, item.entry.written);
         if (!why.empty())
-            result = Error((dir / fs::path(item.path)).string(), why);
+            result = Error(pack_files::Utf8Of(dir / pack_files::PathOf(item.path)), why);
     }
     // Folders last: writing into a folder moves its time.
-    for (auto it = folders.rbegin(); it != folders.rend(); ++it) {
-        Descriptor folder;
-        fs::path failed;
-        if (OpenFolderUnder(root.Get(), dir, it->first, folder, failed, why))
-            SetWriteTime(folder.Get(), it->second);
-    }
+    for (auto it = folders.rbegin(); it != folders.rend(); ++it)
+        target.SetFolderTime(it->first, it->second);
     return result;
 }
 
@@ -596,7 +473,13 @@ int Key(const Options& options) {
 int main(int argc, char** argv) {
     Options options;
     std::string problem;
-    if (!ParseArgs(argc, argv, options, problem))
+    const std::vector<std::string> arguments = pack_files::Arguments(argc, argv);
+    std::vector<char*> utf8;
+    utf8.reserve(arguments.size() + 1);
+    for (const std::string& argument : arguments)
+        utf8.push_back(const_cast<char*>(argument.c_str()));
+    utf8.push_back(nullptr);
+    if (!ParseArgs(int(arguments.size()), utf8.data(), options, problem))
         return Usage(problem);
     if (options.command.empty()) {
         if (options.help) {

@@ -1,0 +1,66 @@
+// What the tests do differently on each system: processes, the environment,
+// temporary folders, links and running a program. One file per system
+// (posix/TestPlatform.cpp, windows/TestPlatform.cpp), chosen by the build.
+#pragma once
+
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace test::os {
+
+int ProcessId();
+// True when no process with this id runs any more.
+bool ProcessGone(int pid);
+
+// Makes a new folder named `prefix` followed by a unique ending; its path,
+// or empty when it could not be made.
+std::string MakeUniqueFolder(const std::string& prefix);
+
+void SetEnv(const char* name, const std::string& value);
+void UnsetEnv(const char* name);
+std::vector<std::string> EnvironmentNames();
+
+// The value of TZ that means UTC to the C library.
+const char* UtcZone();
+bool LocalTime(std::time_t time, std::tm& out);
+
+// A symbolic link at `link` to `target` (a file or a folder); on Windows a
+// reparse point made through the Win32 call.
+bool MakeLink(const std::filesystem::path& target, const std::filesystem::path& link, bool folder);
+// True when `path` itself is a link (a reparse point on Windows).
+bool IsLink(const std::filesystem::path& path);
+// `link` leads to the folder `target`: a link where the system makes one,
+// else a copy. True when `link` is a link.
+bool LinkOrCopyFolder(const std::filesystem::path& target, const std::filesystem::path& link);
+
+// A file's read-only and hidden flags (Windows' attributes; on POSIX read-only
+// is the lack of write bits, and nothing is hidden by a flag).
+enum class FileFlag { kReadOnly, kHidden };
+bool SetFileFlag(const std::filesystem::path& path, FileFlag flag, bool on);
+bool HasFileFlag(const std::filesystem::path& path, FileFlag flag);
+
+// Runs `argv` (argv[0] a path to the program, or a name on PATH for the
+// host's own tools) and collects its output; code -1 when it could not run.
+struct ProgramRun {
+    int code = -1;
+    std::string out;
+    std::string err;
+};
+ProgramRun RunProgram(const std::vector<std::string>& argv);
+// True where the build machine's own programs (fc-query, ...) can be run.
+bool HostProgramsRun();
+
+// True where the C library's long double sinl, cosl, atan2l and sqrtl are
+// exact enough to judge the rules' own functions by.
+bool LongDoubleMathIsAReference();
+
+// True where a face that is not there is stood in for by the fonts the
+// build configured (fontconfig); elsewhere the system has what it has.
+bool FontStandInsAreTheBuilds();
+
+// The name executables end with ("" or ".exe").
+const char* ExecutableSuffix();
+
+}  // namespace test::os
