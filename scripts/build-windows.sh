@@ -48,7 +48,7 @@ step "Library sources"
 source "$root/scripts/lib/debian-sources.sh"
 debian_sources_init "$out/apt"
 declare -A src
-for package in libsdl2 libsdl2-image libsdl2-ttf freetype pixman; do
+for package in libsdl2 libsdl2-image libsdl2-ttf freetype harfbuzz pixman; do
   src[$package]=$(debian_source_fetch "$package" "$out/sources")
 done
 step_done
@@ -56,7 +56,7 @@ step_done
 # Each library is installed into a prefix named by the versions of every
 # source in it, so a new Debian version starts a new prefix and an unchanged
 # one is used as it is.
-key=$(for package in libsdl2 libsdl2-image libsdl2-ttf freetype pixman; do
+key=$(for package in libsdl2 libsdl2-image libsdl2-ttf freetype harfbuzz pixman; do
         basename "${src[$package]}"
       done | sha256sum | cut -c1-12)
 prefix=$out/libs-$key
@@ -98,8 +98,15 @@ build_cmake_library SDL2_image "${src[libsdl2-image]}" \
   -DSDL2IMAGE_LBM=OFF -DSDL2IMAGE_PCX=OFF -DSDL2IMAGE_PNM=OFF -DSDL2IMAGE_QOI=OFF \
   -DSDL2IMAGE_SVG=OFF -DSDL2IMAGE_TGA=OFF -DSDL2IMAGE_XCF=OFF -DSDL2IMAGE_XPM=OFF \
   -DSDL2IMAGE_XV=OFF
+# Text is laid out by HarfBuzz, as Debian's SDL_ttf does: the width of a
+# text is part of the game (the tips' strip draws its next message when the
+# last has passed the middle, and that draw comes from the game's one
+# random sequence), so a Windows game matches a Linux one only when both lay
+# text out alike.
+build_cmake_library harfbuzz "${src[harfbuzz]}" \
+  -DHB_HAVE_FREETYPE=ON -DHB_BUILD_SUBSET=OFF -DCMAKE_PREFIX_PATH="$prefix"
 build_cmake_library SDL2_ttf "${src[libsdl2-ttf]}" \
-  -DSDL2TTF_VENDORED=OFF -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_HARFBUZZ=OFF \
+  -DSDL2TTF_VENDORED=OFF -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_HARFBUZZ=ON \
   -DCMAKE_PREFIX_PATH="$prefix"
 
 # SDL_image's and SDL_ttf's CMake builds leave out their pkg-config files on
@@ -123,7 +130,8 @@ PC
 }
 upstream_version() { basename "$1" | sed -E 's/^[^-]+(-[a-z]+)*-([0-9.]+).*/\2/'; }
 write_pc SDL2_image "$(upstream_version "${src[libsdl2-image]}")" sdl2 ""
-write_pc SDL2_ttf "$(upstream_version "${src[libsdl2-ttf]}")" sdl2 freetype2
+# Linked statically, so HarfBuzz and FreeType are among what it needs.
+write_pc SDL2_ttf "$(upstream_version "${src[libsdl2-ttf]}")" "sdl2 harfbuzz freetype2" ""
 
 if [[ ! -f $prefix/.built-pixman ]]; then
   step "Library pixman"
@@ -149,6 +157,7 @@ cp "${src[libsdl2]}/LICENSE.txt" "$licenses/SDL2.txt"
 cp "${src[libsdl2-image]}/LICENSE.txt" "$licenses/SDL2_image.txt"
 cp "${src[libsdl2-ttf]}/LICENSE.txt" "$licenses/SDL2_ttf.txt"
 cp "${src[freetype]}/docs/FTL.TXT" "$licenses/FreeType.txt"
+cp "${src[harfbuzz]}/COPYING" "$licenses/HarfBuzz.txt"
 cp "${src[pixman]}/COPYING" "$licenses/pixman.txt"
 # The C++ runtime, libgcc (the GCC runtime library exception) and the
 # mingw-w64 runtime with winpthreads, linked statically.
@@ -176,6 +185,13 @@ step_done
 # The game and its unit tests (GoogleTest built from the sources Debian
 # ships, for mingw), which ctest runs under Wine (tests/windows/run.sh).
 step "Game and unit tests for Windows"
+# CMake keeps what pkg-config found in its cache: a game build made over
+# other libraries starts afresh, or it would link the old ones.
+if [[ "$(cat "$out/game/.libraries" 2>/dev/null)" != "$prefix" ]]; then
+  rm -rf "$out/game"
+  mkdir -p "$out/game"
+  echo "$prefix" >"$out/game/.libraries"
+fi
 cmake -S "$root" -B "$out/game" "${cross_cmake[@]}" -DNIGHTGLAZE_WERROR=ON -DNIGHTGLAZE_BENCH=OFF \
   -DNIGHTGLAZE_TESTS=ON -DCMAKE_CROSSCOMPILING_EMULATOR="$root/tests/windows/wine_run.sh" \
   -DCMAKE_INSTALL_PREFIX=/ -DNIGHTGLAZE_HOST_BUILD="$host" >"$out/game.log"

@@ -25,15 +25,9 @@ export WINEPREFIX=$out/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 rm -rf "$WINEPREFIX"
 env -u DISPLAY wineboot -i >/dev/null 2>&1 && wineserver -w
 step "Wine prefix for the unit tests"
-# The timed game ends with another score under Wine (the rules still differ
-# somewhere between the two builds): shown, not yet held against the run.
-known=TimedGameTest.WholeGameByAScriptedPlayer
 # Wine now and then fails to start a process at all (no output, a failure
 # in a hundredth of a second): a test that fails is run once more.
-(cd "$out/game" && ctest -j2 -LE soak -E "^$known\$" --output-on-failure --repeat until-pass:2) ||
-  status=1
-(cd "$out/game" && ctest -R "^$known\$" --output-on-failure | tail -n 30) ||
-  echo "KNOWN DIFFERENCE: $known gives another summary under Wine"
+(cd "$out/game" && ctest -j2 -LE soak --output-on-failure --repeat until-pass:2) || status=1
 wineserver -k 2>/dev/null || true
 step "Unit tests under Wine"
 "$root/tests/windows/game_under_wine.sh" "$work/zip/$(basename "$zip" .zip)" "$work" || status=1
