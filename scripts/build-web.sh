@@ -4,7 +4,7 @@
 # static file server can host.
 #
 # Everything comes from Debian: emscripten, chromium and node are installed
-# with apt; SDL2, SDL2_image, SDL2_ttf, FreeType and pixman are built with
+# with apt; SDL2, SDL2_image, SDL2_ttf, FreeType, HarfBuzz and pixman are built with
 # emscripten from Debian's source packages (scripts/lib/debian-sources.sh). The
 # built libraries are kept in build-web/libs/ under a key made of their
 # source versions, so a second run rebuilds only the game. The data comes
@@ -63,12 +63,12 @@ echo "== library sources"
 source scripts/lib/debian-sources.sh
 debian_sources_init "$out/apt"
 declare -A version folder
-for package in libsdl2 libsdl2-image libsdl2-ttf freetype pixman; do
+for package in libsdl2 libsdl2-image libsdl2-ttf freetype harfbuzz pixman; do
   version[$package]=$(debian_source_version "$package")
   folder[$package]=$(debian_source_fetch "$package" "$out/src")
 done
 emcc_version=$(dpkg-query -W -f='${Version}' emscripten)
-key=$(for p in emscripten libsdl2 libsdl2-image libsdl2-ttf freetype pixman; do
+key=$(for p in emscripten libsdl2 libsdl2-image libsdl2-ttf freetype harfbuzz pixman; do
   if [[ $p == emscripten ]]; then echo "emscripten $emcc_version"; else echo "$p ${version[$p]}"; fi
 done)
 prefix=$out/libs/$(sha1sum <<<"$key" | cut -c1-12)
@@ -185,12 +185,27 @@ freetype_build() {
   cmake --install "$cmake_build" >>"$build.log" 2>&1
 }
 
+# HarfBuzz from its one-file build, over FreeType, without threads.
+harfbuzz_build() {
+  echo "$1/src/harfbuzz.cc" >"$build/sources"
+  compile_library libharfbuzz.a -std=c++17 -fno-exceptions -fno-rtti -DHAVE_FREETYPE=1 \
+    -I"$prefix/include/freetype2"
+  mkdir -p "$prefix/include/harfbuzz"
+  cp "$1"/src/hb.h "$1"/src/hb-*.h "$prefix/include/harfbuzz/"
+  pkg_file harfbuzz "${version[harfbuzz]%%+*}" "-I\${includedir}/harfbuzz" \
+    "-L\${libdir} -lharfbuzz"
+}
+
+# Text laid out through HarfBuzz, as Debian's SDL_ttf does on the desktop: a
+# text's width is part of the game (the tips' strip draws its next message
+# from the game's random sequence when the last has passed the middle).
 sdl2_ttf_build() {
   echo "$1/SDL_ttf.c" >"$build/sources"
-  compile_library libSDL2_ttf.a -I"$prefix/include/SDL2" -I"$prefix/include/freetype2"
+  compile_library libSDL2_ttf.a -I"$prefix/include/SDL2" -I"$prefix/include/freetype2" \
+    -I"$prefix/include/harfbuzz" -DTTF_USE_HARFBUZZ=1
   cp "$1/SDL_ttf.h" "$prefix/include/SDL2/"
   pkg_file SDL2_ttf "${version[libsdl2-ttf]%%+*}" "-I\${includedir}/SDL2" \
-    "-L\${libdir} -lSDL2_ttf -lfreetype"
+    "-L\${libdir} -lSDL2_ttf -lharfbuzz -lfreetype"
 }
 
 # pixman offers meson and autotools; its sources are few and plain, so they
@@ -224,9 +239,11 @@ step_done "SDL2"
 library libsdl2-image sdl2_image_build
 step_done "SDL2_image"
 # TrueType fonts only: no compressed or colour fonts, so no zlib, PNG or
-# HarfBuzz.
+# HarfBuzz inside FreeType (HarfBuzz comes next, for SDL_ttf's layout).
 library freetype freetype_build
 step_done "FreeType"
+library harfbuzz harfbuzz_build
+step_done "HarfBuzz"
 library libsdl2-ttf sdl2_ttf_build
 step_done "SDL2_ttf"
 library pixman pixman_build
@@ -247,6 +264,13 @@ step_done "game data"
 echo "== game"
 export PKG_CONFIG_LIBDIR=$prefix/lib/pkgconfig:$prefix/share/pkgconfig
 export PKG_CONFIG_PATH=
+# CMake keeps what pkg-config found in its cache: a game build made over
+# other libraries starts afresh, or it would link the old ones.
+if [[ "$(cat "$out/game/.libraries" 2>/dev/null)" != "$prefix" ]]; then
+  rm -rf "$out/game"
+  mkdir -p "$out/game"
+  echo "$prefix" >"$out/game/.libraries"
+fi
 emcmake cmake -S . -B "$out/game" -G Ninja -DNIGHTGLAZE_WERROR=ON \
   -DNIGHTGLAZE_TESTS=OFF -DNIGHTGLAZE_BENCH=OFF -DNIGHTGLAZE_GAME_DATA=OFF \
   -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" \
