@@ -8,31 +8,13 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/windows/WideText.h"
+
 namespace test::os {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::wstring Wide(const std::string& text) {
-    if (text.empty())
-        return {};
-    const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0);
-    std::wstring out(size_t(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), out.data(), length);
-    return out;
-}
-
-std::string Narrow(const std::wstring& text) {
-    if (text.empty())
-        return {};
-    const int length = WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0,
-                                           nullptr, nullptr);
-    std::string out(size_t(length), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), out.data(), length, nullptr,
-                        nullptr);
-    return out;
-}
 
 // A command line that the C runtime splits back into `argv`.
 std::wstring CommandLine(const std::vector<std::string>& argv) {
@@ -42,7 +24,7 @@ std::wstring CommandLine(const std::vector<std::string>& argv) {
             line += L' ';
         line += L'"';
         size_t slashes = 0;
-        for (wchar_t ch : Wide(arg)) {
+        for (wchar_t ch : Widen(arg)) {
             if (ch == L'\\') {
                 ++slashes;
                 continue;
@@ -93,12 +75,12 @@ std::string MakeUniqueFolder(const std::string& prefix) {
 // latter.
 void SetEnv(const char* name, const std::string& value) {
     _putenv_s(name, value.c_str());
-    SetEnvironmentVariableW(Wide(name).c_str(), Wide(value).c_str());
+    SetEnvironmentVariableW(Widen(name).c_str(), Widen(value).c_str());
 }
 
 void UnsetEnv(const char* name) {
     _putenv_s(name, "");
-    SetEnvironmentVariableW(Wide(name).c_str(), nullptr);
+    SetEnvironmentVariableW(Widen(name).c_str(), nullptr);
 }
 
 std::vector<std::string> EnvironmentNames() {

@@ -10,31 +10,13 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/windows/WideText.h"
+
 namespace fs = std::filesystem;
 
 namespace pack_files {
 
 namespace {
-
-std::wstring Wide(const std::string& text) {
-    if (text.empty())
-        return {};
-    const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0);
-    std::wstring out(size_t(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), out.data(), length);
-    return out;
-}
-
-std::string Narrow(const std::wstring& text) {
-    if (text.empty())
-        return {};
-    const int length = WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0,
-                                           nullptr, nullptr);
-    std::string out(size_t(length), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), out.data(), length, nullptr,
-                        nullptr);
-    return out;
-}
 
 // An open handle, closed when it goes.
 struct Handle {
@@ -151,7 +133,7 @@ std::vector<std::string> Arguments(int, char**) {
 }
 
 fs::path PathOf(const std::string& utf8) {
-    return fs::path(Wide(utf8));
+    return fs::path(Widen(utf8));
 }
 
 std::string Utf8Of(const fs::path& path) {
@@ -159,7 +141,7 @@ std::string Utf8Of(const fs::path& path) {
 }
 
 bool Matches(const std::string& pattern, const std::string& text) {
-    return Match(Wide(pattern).c_str(), Wide(text).c_str());
+    return Match(Widen(pattern).c_str(), Widen(text).c_str());
 }
 
 uint64_t WriteTime(const fs::path& path) {
