@@ -279,5 +279,16 @@ cmake --build "$out/game" -j"$jobs" --target nightglaze_site
 step_done "game"
 
 echo "== site"
-ls -l "$out/site"
+# The licences of what is built into the module: the libraries, and
+# emscripten's runtime (its C and C++ libraries among it).
+licenses=$out/site/licenses
+mkdir -p "$licenses"
+cp "${folder[libsdl2]}/LICENSE.txt" "$licenses/SDL2.txt"
+cp "${folder[libsdl2-image]}/LICENSE.txt" "$licenses/SDL2_image.txt"
+cp "${folder[libsdl2-ttf]}/LICENSE.txt" "$licenses/SDL2_ttf.txt"
+cp "${folder[freetype]}/docs/FTL.TXT" "$licenses/FreeType.txt"
+cp "${folder[harfbuzz]}/COPYING" "$licenses/HarfBuzz.txt"
+cp "${folder[pixman]}/COPYING" "$licenses/pixman.txt"
+cp /usr/share/doc/emscripten/copyright "$licenses/emscripten.txt"
+ls -l "$out/site" "$licenses"
 echo "-- build-web.sh took $((SECONDS - started)) s"
