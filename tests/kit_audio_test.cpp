@@ -628,8 +628,8 @@ TEST(KitSoundDecoder, EverySlicingDecodesAsTheWholeFileDoes) {
         {"samples cut off before their claimed end", WavWithChunk(ramp, 44100, 1, 0, 4000), true},
         {"not a sound", "RIFF....WAVE" + std::string(3000, 'x'), false},
     };
-    const fs::path file =
-        fs::temp_directory_path() / ("nightglaze_slices_" + std::to_string(test::os::ProcessId()) + ".wav");
+    const fs::path file = fs::temp_directory_path() /
+                          ("nightglaze_slices_" + std::to_string(test::os::ProcessId()) + ".wav");
     for (const Case& c : cases) {
         std::ofstream(file, std::ios::binary | std::ios::trunc) << c.bytes;
         const std::vector<uint8_t> bytes(c.bytes.begin(), c.bytes.end());
