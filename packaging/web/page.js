@@ -78,6 +78,8 @@
   function syncStorage(module) {
     module.FS.syncfs(false, function (error) {
       if (error) console.warn("nightglaze: the settings could not be stored", error);
+      // Counted, so that whoever drives the page can tell a store has ended.
+      else window.nightglazeStores = (window.nightglazeStores || 0) + 1;
     });
   }
 

@@ -494,8 +494,16 @@ try {
   const raised = await musicValue();
   if (raised === before) await fail("music plus did not change the volume shown");
   await screenshot("config-raised");
+  const stores = await page.evaluate(() => window.nightglazeStores || 0);
   await pressEscape();
   if (!(await shown("title"))) await fail("Escape did not lead back to the title menu");
+  // The page stores the settings a moment after the last input: the reload
+  // comes once a store has ended, as a player's would, however quickly this
+  // machine shows the title.
+  const stored = await page
+    .waitForFunction((n) => (window.nightglazeStores || 0) > n, stores, { timeout: 20000 })
+    .then(() => true, () => false);
+  if (!stored) await fail("the settings were not stored after the configuration screen");
 
   await page.reload();
   await startGame();
