@@ -181,8 +181,10 @@ const screens = {
   title: (f) => titleButton(f) && !musicRow(f),
   config: (f) => musicRow(f) && !titleButton(f),
   paused: (f) => overlayButtons(f) && !titleButton(f) && !musicRow(f),
+  // The sky above the tips' strip, mostly blue however many glowing stars
+  // have gathered in the middle.
   play: (f) =>
-    !titleButton(f) && !overlayButtons(f) && !musicRow(f) && shares(f, 200, 120, 240, 240).blue > 500,
+    !titleButton(f) && !overlayButtons(f) && !musicRow(f) && shares(f, 0, 0, 640, 420).blue > 400,
 };
 async function shown(name, seconds = 20) {
   return waitUntil(seconds, async () => screens[name](await frame()));
