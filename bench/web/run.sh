@@ -13,15 +13,10 @@ root=$(cd "$here/../.." && pwd)
 site=$(realpath "${1:-$root/build-web/site}")
 seconds=${2:-10}
 node_dir=$root/build-web/node
-lock=$root/tests/web/package-lock.json
 
-if [[ ! -f "$node_dir/.installed" ]] || ! cmp -s "$lock" "$node_dir/package-lock.json"; then
-  rm -rf "$node_dir"
-  mkdir -p "$node_dir"
-  cp "$root/tests/web/package.json" "$lock" "$node_dir/"
-  (cd "$node_dir" && npm ci --no-audit --no-fund --ignore-scripts >/dev/null)
-  touch "$node_dir/.installed"
-fi
+# shellcheck source=../../tests/web/node-modules.sh
+source "$root/tests/web/node-modules.sh"
+install_node_modules "$node_dir"
 cp "$here/web_bench.mjs" "$node_dir/"
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT

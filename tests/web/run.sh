@@ -10,15 +10,9 @@ site=${1:-$root/build-web/site}
 out=${2:-$root/build-web/browser-test}
 node_dir=$root/build-web/node
 
-started=$SECONDS
-if [[ ! -f "$node_dir/.installed" ]] || ! cmp -s "$here/package-lock.json" "$node_dir/package-lock.json"; then
-  rm -rf "$node_dir"
-  mkdir -p "$node_dir"
-  cp "$here/package.json" "$here/package-lock.json" "$node_dir/"
-  (cd "$node_dir" && npm ci --no-audit --no-fund --ignore-scripts >/dev/null)
-  touch "$node_dir/.installed"
-  echo "-- playwright-core installed in $((SECONDS - started)) s"
-fi
+# shellcheck source=node-modules.sh
+source "$here/node-modules.sh"
+install_node_modules "$node_dir"
 cp "$here/browser_test.mjs" "$node_dir/"
 rm -rf "$out"
 # Its own home, locale and time zone: nothing of the caller's reaches the
