@@ -17,19 +17,31 @@ jobs=2
 fuzz_seconds=${FUZZ_SECONDS:-20}
 passed=0
 failed=0
+failed_stages=()
+
+# Starts a stage: its heading, kept to name the stage if it fails.
+heading=""
+section() {
+  heading=$1
+  echo "== $1"
+}
+failed_in() {
+  failed=$((failed + $1))
+  failed_stages+=("$heading")
+}
 
 # Adds the counts of one ctest run (its log in $1) to the totals.
 count_ctest() {
   local line total failures
   line=$(grep -E "tests passed, [0-9]+ tests? failed out of [0-9]+" "$1" | tail -1)
   if [[ -z "$line" ]]; then
-    failed=$((failed + 1))
+    failed_in 1
     return
   fi
   failures=$(sed -E 's/.*tests passed, ([0-9]+) tests? failed out of ([0-9]+).*/\1/' <<<"$line")
   total=$(sed -E 's/.*failed out of ([0-9]+).*/\1/' <<<"$line")
   passed=$((passed + total - failures))
-  failed=$((failed + failures))
+  if [[ $failures -gt 0 ]]; then failed_in "$failures"; fi
 }
 
 # Runs one stage that counts as one test: its command and arguments.
@@ -37,7 +49,7 @@ stage() {
   if "$@"; then
     passed=$((passed + 1))
   else
-    failed=$((failed + 1))
+    failed_in 1
   fi
 }
 
@@ -56,7 +68,7 @@ share_game_data() {
   if [[ -e build/game/data.dat ]]; then cp -a build/game/data.dat "$1/game/"; fi
 }
 
-echo "== build"
+section "build"
 cmake -S . -B build -G Ninja -DNIGHTGLAZE_TESTS=ON -DNIGHTGLAZE_BENCH=ON -DNIGHTGLAZE_WERROR=ON >/dev/null || exit 1
 cmake --build build -j"$jobs" || exit 1
 stage_done "build"
@@ -64,20 +76,20 @@ stage_done "build"
 # The table of broken inputs runs once, in the sanitizer build, where a
 # broken file that is read out of bounds shows; the window sizes run once,
 # here, since the sanitizers see nothing in the presenting.
-echo "== tests"
+section "tests"
 ctest --test-dir build -j"$jobs" -E e2e_faults --output-on-failure 2>&1 | tee build/ctest.log
 count_ctest build/ctest.log
 stage_done "tests"
 
-echo "== style"
+section "style"
 stage scripts/check-style.sh build
 stage_done "style"
 
-echo "== Debian package"
+section "Debian package"
 stage packaging/check_deb.sh build
 stage_done "Debian package"
 
-echo "== the whole suite under AddressSanitizer and UndefinedBehaviorSanitizer"
+section "the whole suite under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DNIGHTGLAZE_SANITIZE=ON -DNIGHTGLAZE_BENCH=OFF -DNIGHTGLAZE_GAME_DATA=OFF >/dev/null || exit 1
 share_game_data build-sanitize
@@ -86,11 +98,11 @@ if cmake --build build-sanitize -j"$jobs" --target nightglaze_tests nightglaze-p
     tee build-sanitize/ctest.log
   count_ctest build-sanitize/ctest.log
 else
-  failed=$((failed + 1))
+  failed_in 1
 fi
 stage_done "AddressSanitizer and UndefinedBehaviorSanitizer"
 
-echo "== the mixer's thread under ThreadSanitizer"
+section "the mixer's thread under ThreadSanitizer"
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DNIGHTGLAZE_TSAN=ON -DNIGHTGLAZE_BENCH=OFF -DNIGHTGLAZE_GAME_DATA=OFF >/dev/null || exit 1
 stage eval 'cmake --build build-tsan -j"$jobs" --target nightglaze_audio_tests &&
@@ -99,21 +111,22 @@ stage_done "ThreadSanitizer"
 
 # The same game for 64-bit Windows, cross-built from Debian's sources, and
 # its zip and installer tried under Wine.
-echo "== Windows build under Wine"
+section "Windows build under Wine"
 stage eval 'scripts/build-windows.sh && tests/windows/run.sh build-windows'
 stage_done "Windows build under Wine"
 
 # The same game for the browser, with the data of the build above, played
 # in Debian's chromium.
-echo "== browser build in Chromium"
+section "browser build in Chromium"
 stage eval 'scripts/build-web.sh --data build/game && tests/web/run.sh'
 stage_done "browser build in Chromium"
 
 if [[ "$fuzz_seconds" != 0 && -x fuzz/run.sh ]]; then
-  echo "== fuzzing, ${fuzz_seconds} s a target"
+  section "fuzzing, ${fuzz_seconds} s a target"
   stage fuzz/run.sh "$fuzz_seconds"
   stage_done "fuzzing"
 fi
 
 echo "tests: $passed passed, $failed failed"
+for name in "${failed_stages[@]}"; do echo "failed in: $name"; done
 [[ $failed -eq 0 ]]

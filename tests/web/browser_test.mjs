@@ -496,12 +496,15 @@ try {
   const raised = await musicValue();
   if (raised === before) await fail("music plus did not change the volume shown");
   await screenshot("config-raised");
-  const stores = await page.evaluate(() => window.nightglazeStores || 0);
   await pressEscape();
   if (!(await shown("title"))) await fail("Escape did not lead back to the title menu");
-  // The page stores the settings a moment after the last input: the reload
-  // comes once a store has ended, as a player's would, however quickly this
-  // machine shows the title.
+  // The configuration screen hands its volumes over as it closes, so any
+  // store that begins once the title shows holds them. A store asked for by
+  // the clicks above may still be ending now and hold the old ones: the
+  // reload waits for one more, which a key released on the title asks for
+  // a moment later, as the player's last key would.
+  const stores = await page.evaluate(() => window.nightglazeStores || 0);
+  await page.keyboard.press("Shift");
   const stored = await page
     .waitForFunction((n) => (window.nightglazeStores || 0) > n, stores, { timeout: 20000 })
     .then(() => true, () => false);
