@@ -45,4 +45,26 @@ FramePoint FrameMapping::ToWindow(int frameX, int frameY) const {
     return p;
 }
 
+WindowExtent FirstWindowExtent(int frameWidth, int frameHeight, int dpi, int roomWidth,
+                               int roomHeight) {
+    frameWidth = std::max(frameWidth, 1);
+    frameHeight = std::max(frameHeight, 1);
+    dpi = std::max(dpi, 96);
+    WindowExtent e;
+    e.width = (frameWidth * dpi + 48) / 96;
+    e.height = (frameHeight * dpi + 48) / 96;
+    if (roomWidth > 0 && roomHeight > 0 && (e.width > roomWidth || e.height > roomHeight)) {
+        // Shrunk to fit, with the frame's shape kept.
+        const double scale = std::min(static_cast<double>(roomWidth) / frameWidth,
+                                      static_cast<double>(roomHeight) / frameHeight);
+        e.width = static_cast<int>(std::floor(frameWidth * scale));
+        e.height = static_cast<int>(std::floor(frameHeight * scale));
+    }
+    if (e.width < frameWidth || e.height < frameHeight) {
+        e.width = frameWidth;
+        e.height = frameHeight;
+    }
+    return e;
+}
+
 }  // namespace kit

@@ -43,4 +43,17 @@ public:
     int outputHeight = 0;
 };
 
+struct WindowExtent {
+    int width = 0;
+    int height = 0;
+};
+
+// The window's first size in the display's pixels for the frame, on a
+// display of `dpi` pixels per inch (96 is the plain one): as large as the
+// frame looks at 96, so that a finer display does not shrink it, but within
+// the room the display has for it (`roomWidth` x `roomHeight`, ignored when
+// not above 0), though never smaller than the frame itself.
+WindowExtent FirstWindowExtent(int frameWidth, int frameHeight, int dpi, int roomWidth,
+                               int roomHeight);
+
 }  // namespace kit

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include "platform/DisplayScale.h"
 #include "platform/KeyMap.h"
 #include "platform/Kit.h"
 #include "platform/System.h"
@@ -67,8 +68,9 @@ std::unique_ptr<KitWindow> KitWindow::Open(const std::string& title, int frameW,
     // vanish and come back.
     if (!software && FirstRendererIsOpenGl())
         flags |= SDL_WINDOW_OPENGL;
+    const WindowExtent size = system::FirstWindowSize(frameW, frameH);
     kw->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                  frameW, frameH, flags);
+                                  size.width, size.height, flags);
     if (kw->window == nullptr)
         return nullptr;
     SDL_SetWindowMinimumSize(kw->window, frameW / 4, frameH / 4);

@@ -8,6 +8,7 @@
 #include <ctime>
 
 #include "platform/AudioMixer.h"
+#include "platform/DisplayScale.h"
 #include "platform/Headless.h"
 #include "platform/Kit.h"
 #include "platform/KitState.h"
@@ -83,6 +84,7 @@ int DxLib_Init() {
     s.frameView.reset(pixman_image_create_bits(PIXMAN_x8r8g8b8, s.frameWidth, s.frameHeight,
                                                s.frame.data(), s.frameWidth * 4));
     if (!s.headless) {
+        kit::system::PrepareDisplayScale();
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
             ReportStartupFailure(std::string("no display to open a window on: ") + SDL_GetError());
             s.ReleaseSession();

@@ -391,6 +391,30 @@ TEST(KitFrameMapping, MousePositionsInFramePixels) {
     }
 }
 
+TEST(KitFrameMapping, FirstWindowSizeFollowsTheDisplayScale) {
+    struct Case {
+        int dpi, roomW, roomH;
+        int w, h;
+    };
+    const Case cases[] = {
+        {96, 1900, 1000, 640, 480},    // the plain display: the frame's size
+        {120, 1900, 1000, 800, 600},   // 125 %
+        {144, 1900, 1000, 960, 720},   // 150 %
+        {168, 1900, 1000, 1120, 840},  // 175 %
+        {192, 3800, 2000, 1280, 960},  // 200 %: twice, crisp
+        {192, 1900, 900, 1200, 900},   // too tall for the room: shrunk, shape kept
+        {192, 1000, 1500, 1000, 750},  // too wide for the room
+        {144, 500, 400, 640, 480},     // a room smaller than the frame: the frame
+        {144, 0, 0, 960, 720},         // no room known: the scale alone
+        {72, 1900, 1000, 640, 480},    // coarser than plain: never below the frame
+    };
+    for (const Case& c : cases) {
+        const kit::WindowExtent e = kit::FirstWindowExtent(640, 480, c.dpi, c.roomW, c.roomH);
+        EXPECT_EQ(e.width, c.w) << c.dpi << " dpi in " << c.roomW << "x" << c.roomH;
+        EXPECT_EQ(e.height, c.h) << c.dpi << " dpi in " << c.roomW << "x" << c.roomH;
+    }
+}
+
 TEST_F(KitSession, QuickClicksAndKeyTapsLastUntilTheNextPump) {
     ASSERT_EQ(DxLib_Init(), 0);
     char keys[256];

@@ -3,7 +3,9 @@
 # folder whose path holds Japanese characters, the title menu is in the
 # window's pixels, a click opens the configuration screen, three clicks raise
 # the music volume, Escape twice leaves, the exit code is 0, and
-# "savedata.txt" beside the executable holds "bgm 131".
+# "savedata.txt" beside the executable holds "bgm 131". Then the same game
+# on a display at 150 % (144 dpi): a window of 960x720 pixels, the picture
+# filling it, and a click on music plus landing on that button ("bgm 132").
 #
 # Usage: game_under_wine.sh GAME_FOLDER WORK_FOLDER
 # GAME_FOLDER holds nightglaze.exe, data.dat and data/ (an unpacked zip).
@@ -27,10 +29,18 @@ export SDL_RENDER_DRIVER=software
 # process without X, and the game's window then never shows.
 # shellcheck source-path=SCRIPTDIR
 . "$(dirname "$0")/wine_lib.sh"
-wine_start_display "$work"
+# A screen with room for the window at 150 %.
+wine_start_display "$work" 1280x1024
 if [[ ! -d $WINEPREFIX ]]; then
   wineboot -i >/dev/null 2>&1
 fi
+# The display's scale, in the registry where Windows keeps it; a server
+# that is still running keeps the old one.
+set_dpi() {
+  wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null 2>&1
+  wineserver -w
+}
+set_dpi 96
 
 (cd "$folder" && exec wine nightglaze.exe >"$work/game-output.txt" 2>&1) &
 game_pid=$!
@@ -110,3 +120,35 @@ wait "$game_pid" || status=$?
 game_pid=
 ((status == 1)) || fail "exit code $status after the start-up failure"
 echo "PASS: the missing data shown in a message box, exit code 1"
+
+# The display at 150 %: the window is made 960x720 pixels for the 640x480
+# frame (Windows would otherwise stretch a window it thinks unaware of the
+# scale, and blur it), the picture fills it, and a click lands where the
+# player sees the button, one and a half times as far from the corner.
+set_dpi 144
+(cd "$folder" && exec wine nightglaze.exe >"$work/game-output-144dpi.txt" 2>&1) &
+game_pid=$!
+wait_until 60 find_window || fail "no window at 144 dpi"
+size=$(xwininfo -id "$wid" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }')
+[[ $size == 960x720 ]] || fail "the window at 144 dpi is $size, not 960x720"
+# The configuration button and the music row's buttons, as above, half as
+# large again.
+title_shown_144() { (($(light_share 60 518 195 45) > 300)); }
+wait_until 30 title_shown_144 || fail "the title menu did not fill the window at 144 dpi"
+import -window "$wid" "$shots/title-144dpi.png"
+click 150 540
+config_shown_144() { (($(light_share 360 158 60 45) > 300)) && (($(light_share 543 158 60 45) > 300)); }
+wait_until 30 config_shown_144 || fail "the configuration screen did not show at 144 dpi"
+click 549 159
+import -window "$wid" "$shots/config-144dpi.png"
+press_escape
+sleep 1
+press_escape
+status=0
+wait_until 30 bash -c "! kill -0 $game_pid 2>/dev/null" || fail "the game did not end at 144 dpi"
+wait "$game_pid" || status=$?
+game_pid=
+((status == 0)) || fail "exit code $status at 144 dpi"
+grep -qx "bgm 132" "$folder/savedata.txt" ||
+  fail "after a click on music plus at 144 dpi savedata.txt holds: $(cat "$folder/savedata.txt" 2>&1)"
+echo "PASS: at 144 dpi a 960x720 window, filled, and the click on music plus counted"

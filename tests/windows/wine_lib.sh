@@ -36,11 +36,12 @@ trap wine_cleanup EXIT
 
 # A private X server on a free display (the server picks it and writes it
 # to the descriptor), kept from resetting when its last client leaves, since
-# a client that connects during a reset is refused; then twm.
+# a client that connects during a reset is refused; then twm. The screen is
+# 1024x768 unless a second argument gives another size.
 wine_start_display() {
   local display_file=$1/display
   : >"$display_file"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$display_file" \
+  Xvfb -displayfd 3 -screen 0 "${2:-1024x768}x24" -nolisten tcp -noreset 3>"$display_file" \
     2>"$1/xvfb.log" &
   xvfb=$!
   wait_until 20 test -s "$display_file" || fail "the X server did not start"
