@@ -17,18 +17,19 @@
 //
 // Every figure is taken once on each core the process may run on, in one run.
 // Run from anywhere: play_bench [frames]
-#include <sched.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
+#include <filesystem>
+#include <numbers>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "app/Backdrop.h"
 #include "app/TitleMenu.h"
+#include "bench/BenchSystem.h"
 #include "input/Key.h"
 #include "platform/DecodedCache.h"
 #include "platform/Headless.h"
@@ -40,12 +41,6 @@
 #include "settings/SaveData.h"
 
 namespace {
-
-double CpuMicroseconds() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return now.tv_sec * 1e6 + now.tv_nsec / 1e3;
-}
 
 struct Figures {
     double median = 0;
@@ -72,7 +67,7 @@ void Arrange(PlayField& field, int boundEvery, int starCount = 100) {
     set.stockState = BlackHoleSet::kArmedStock;
     for (int i = 0; i < 5; ++i) {
         BlackHole& hole = set.slots[i];
-        const double a = i * 2 * M_PI / 5;
+        const double a = i * 2 * std::numbers::pi / 5;
         hole.x = 319 + static_cast<int>(std::cos(a) * 120);
         hole.y = 239 + static_cast<int>(std::sin(a) * 120);
         hole.depth = 10 + 20 * i;
@@ -98,27 +93,21 @@ void Arrange(PlayField& field, int boundEvery, int starCount = 100) {
     field.burst.running = true;
 }
 
-void PinTo(int core) {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    CPU_SET(core, &set);
-    sched_setaffinity(0, sizeof set, &set);
-}
-
 // Nanoseconds per pixel of reading and writing back `pixels` pixels, many
 // times over: the least a drawing that touches them can cost.
 double ReadWriteNsPerPixel(size_t pixels, int passes) {
     std::vector<uint32_t> buffer(pixels, 0x102030u);
     double best = 1e30;
     for (int round = 0; round < 5; ++round) {
-        const double t = CpuMicroseconds();
+        const double t = bench::FrameMicroseconds();
         for (int pass = 0; pass < passes; ++pass) {
             uint32_t* p = buffer.data();
             for (size_t i = 0; i < pixels; ++i)
                 p[i] = (p[i] >> 1) + 0x010101u;
             asm volatile("" : : "r"(p) : "memory");
         }
-        best = std::min(best, (CpuMicroseconds() - t) * 1000.0 / (double(pixels) * passes));
+        best =
+            std::min(best, (bench::FrameMicroseconds() - t) * 1000.0 / (double(pixels) * passes));
     }
     return best;
 }
@@ -147,9 +136,9 @@ void PlayFrames(int core, int frames) {
                     Arrange(field, pulledEvery, starCount);
                 ProcessMessage();
                 ClearDrawScreen();
-                const double t = CpuMicroseconds();
+                const double t = bench::FrameMicroseconds();
                 field.Frame();
-                out.push_back(CpuMicroseconds() - t);
+                out.push_back(bench::FrameMicroseconds() - t);
                 ScreenFlip();
             }
         };
@@ -162,15 +151,15 @@ void PlayFrames(int core, int frames) {
             if (i % 25 == 0)
                 Arrange(field, 1);
             ProcessMessage();
-            double t = CpuMicroseconds();
+            double t = bench::FrameMicroseconds();
             ClearDrawScreen();
-            clear.push_back(CpuMicroseconds() - t);
-            t = CpuMicroseconds();
+            clear.push_back(bench::FrameMicroseconds() - t);
+            t = bench::FrameMicroseconds();
             field.Frame();
-            play.push_back(CpuMicroseconds() - t);
-            t = CpuMicroseconds();
+            play.push_back(bench::FrameMicroseconds() - t);
+            t = bench::FrameMicroseconds();
             ScreenFlip();
-            flip.push_back(CpuMicroseconds() - t);
+            flip.push_back(bench::FrameMicroseconds() - t);
         }
         starPixels = kit::MappedPixels() - before;
         // The same frame with the eight-pixel (AVX2) blend, as on processors
@@ -197,9 +186,9 @@ void PlayFrames(int core, int frames) {
                 field.Frame();
                 kit::SetKey(KEY_INPUT_ESCAPE, true);
                 key.pressLatch[KEY_INPUT_ESCAPE] = false;
-                const double t = CpuMicroseconds();
+                const double t = bench::FrameMicroseconds();
                 PauseMenu();
-                samples->push_back(CpuMicroseconds() - t);
+                samples->push_back(bench::FrameMicroseconds() - t);
                 kit::SetKey(KEY_INPUT_ESCAPE, false);
                 ScreenFlip();
             }
@@ -239,7 +228,7 @@ void TitleFrames(int core) {
     double last = -1;
     const int start = kit::FlipCount();
     kit::SetFrameHook([&](int frame) {
-        const double now = CpuMicroseconds();
+        const double now = bench::FrameMicroseconds();
         const size_t dots = backdrop.trails.size();
         peak = std::max(peak, dots);
         if (last >= 0 && dots >= 7000)
@@ -269,9 +258,9 @@ void ConfigVisits(int core) {
     for (std::vector<double>* samples : {&shared, &decoding}) {
         kit::DecodedCache::Instance().enabled = samples == &shared;
         for (int i = 0; i < 30; ++i) {
-            const double t = CpuMicroseconds();
+            const double t = bench::FrameMicroseconds();
             ConfigScene(false, backdrop);
-            samples->push_back(CpuMicroseconds() - t);
+            samples->push_back(bench::FrameMicroseconds() - t);
         }
     }
     kit::DecodedCache::Instance().enabled = true;
@@ -285,13 +274,13 @@ void ConfigVisits(int core) {
 
 int main(int argc, char** argv) {
     const int frames = argc > 1 ? std::max(100, std::atoi(argv[1])) : 2000;
-    if (chdir(NIGHTGLAZE_GAME_DIR) != 0)
+    std::error_code error;
+    std::filesystem::current_path(NIGHTGLAZE_GAME_DIR, error);
+    if (error)
         std::fprintf(stderr, "no game folder; data missing\n");
-    cpu_set_t allowed;
-    CPU_ZERO(&allowed);
-    sched_getaffinity(0, sizeof allowed, &allowed);
-    std::printf("cores %ld online, %d allowed\n", sysconf(_SC_NPROCESSORS_ONLN),
-                CPU_COUNT(&allowed));
+    const std::vector<int> cores = bench::AllowedCores();
+    std::printf("cores %u online, %zu allowed; frames timed by the %s\n",
+                std::thread::hardware_concurrency(), cores.size(), bench::FrameClockName());
     SaveData::Instance().SetTips(true);
     kit::UseHeadless(true);
     kit::SetRandomSeed(1);
@@ -302,10 +291,8 @@ int main(int argc, char** argv) {
     ChangeFont("しねきゃぷしょん", 0);
     kit::SetMouse(300, 200);
 
-    for (int core = 0; core < CPU_SETSIZE; ++core) {
-        if (!CPU_ISSET(core, &allowed))
-            continue;
-        PinTo(core);
+    for (const int core : cores) {
+        bench::PinTo(core);
         PlayFrames(core, frames);
         TitleFrames(core);
         ConfigVisits(core);

@@ -183,7 +183,8 @@ fi
 step_done
 
 # The game and its unit tests (GoogleTest built from the sources Debian
-# ships, for mingw), which ctest runs under Wine (tests/windows/run.sh).
+# ships, for mingw), which ctest runs under Wine (tests/windows/run.sh);
+# play_bench.exe is configured but made only when bench/windows/run.sh asks.
 step "Game and unit tests for Windows"
 # CMake keeps what pkg-config found in its cache: a game build made over
 # other libraries starts afresh, or it would link the old ones.
@@ -192,7 +193,7 @@ if [[ "$(cat "$out/game/.libraries" 2>/dev/null)" != "$prefix" ]]; then
   mkdir -p "$out/game"
   echo "$prefix" >"$out/game/.libraries"
 fi
-cmake -S "$root" -B "$out/game" "${cross_cmake[@]}" -DNIGHTGLAZE_WERROR=ON -DNIGHTGLAZE_BENCH=OFF \
+cmake -S "$root" -B "$out/game" "${cross_cmake[@]}" -DNIGHTGLAZE_WERROR=ON -DNIGHTGLAZE_BENCH=ON \
   -DNIGHTGLAZE_TESTS=ON -DCMAKE_CROSSCOMPILING_EMULATOR="$root/tests/windows/wine_run.sh" \
   -DCMAKE_INSTALL_PREFIX=/ -DNIGHTGLAZE_HOST_BUILD="$host" >"$out/game.log"
 if ! cmake --build "$out/game" -j "$jobs" >>"$out/game.log" 2>&1; then
