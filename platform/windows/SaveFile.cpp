@@ -8,27 +8,11 @@
 
 #include <windows.h>
 
+#include "platform/windows/FileHandle.h"
 #include "platform/windows/GameFolders.h"
 #include "platform/windows/WideText.h"
 
 namespace {
-
-// An open handle, closed when it goes.
-struct FileHandle {
-    HANDLE handle = INVALID_HANDLE_VALUE;
-    explicit FileHandle(HANDLE opened) : handle(opened) {}
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-    ~FileHandle() { Close(); }
-    bool Open() const { return handle != INVALID_HANDLE_VALUE; }
-    bool Close() {
-        if (!Open())
-            return true;
-        const bool closed = CloseHandle(handle) != 0;
-        handle = INVALID_HANDLE_VALUE;
-        return closed;
-    }
-};
 
 // The file that links and junctions on the way lead to (the name itself
 // when it does not exist yet).
@@ -36,7 +20,7 @@ std::wstring SaveTarget(const std::wstring& name) {
     FileHandle file(CreateFileW(name.c_str(), FILE_READ_ATTRIBUTES,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-    if (!file.Open())
+    if (!file.IsOpen())
         return name;
     std::wstring path(MAX_PATH, L'\0');
     for (;;) {
@@ -57,7 +41,7 @@ std::wstring SaveTarget(const std::wstring& name) {
                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                     FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     BY_HANDLE_FILE_INFORMATION info{};
-    if (self.Open() && GetFileInformationByHandle(self.handle, &info) &&
+    if (self.IsOpen() && GetFileInformationByHandle(self.handle, &info) &&
         (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0)
         return name;
     return path;
@@ -90,7 +74,7 @@ SaveResult SaveBeside(const std::wstring& target, const std::string& text, bool 
     const std::wstring temporary = target + L".tmp";
     FileHandle file(CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                 FILE_ATTRIBUTE_NORMAL | FILE_FLAG_WRITE_THROUGH, nullptr));
-    if (!file.Open()) {
+    if (!file.IsOpen()) {
         result.error = GetLastError();
         return result;
     }
@@ -129,7 +113,7 @@ SaveResult SaveInPlace(const std::wstring& target, const std::string& text) {
     SaveResult result;
     FileHandle file(CreateFileW(target.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                 OPEN_EXISTING, FILE_FLAG_WRITE_THROUGH, nullptr));
-    if (!file.Open()) {
+    if (!file.IsOpen()) {
         result.error = GetLastError();
         return result;
     }
@@ -194,7 +178,7 @@ bool ReadFileHead(const std::string& name, size_t limit, std::string& text) {
     FileHandle file(CreateFileW(Widen(name).c_str(), GENERIC_READ,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.Open())
+    if (!file.IsOpen())
         return false;
     text.resize(limit);
     size_t got = 0;

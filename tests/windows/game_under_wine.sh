@@ -87,15 +87,22 @@ for _ in 1 2 3; do
   click 366 106
 done
 import -window "$wid" "$shots/config-raised.png"
-press_escape
-sleep 1
-press_escape
-status=0
-wait_until 30 bash -c "! kill -0 $game_pid 2>/dev/null" || fail "the game did not end"
-wait "$game_pid" || status=$?
-game_pid=
-((status == 0)) || fail "exit code $status"
-grep -qx "bgm 131" "$folder/savedata.txt" || fail "savedata.txt holds: $(cat "$folder/savedata.txt" 2>&1)"
+# Escape twice leaves the configuration screen and the title; the game ends
+# with exit code 0, and "savedata.txt" beside it holds the line $1 ($2 says
+# when, in a failure's message).
+leave_expecting() {
+  press_escape
+  sleep 1
+  press_escape
+  local status=0
+  wait_until 30 bash -c "! kill -0 $game_pid 2>/dev/null" || fail "the game did not end$2"
+  wait "$game_pid" || status=$?
+  game_pid=
+  ((status == 0)) || fail "exit code $status$2"
+  grep -qx "$1" "$folder/savedata.txt" ||
+    fail "savedata.txt holds$2: $(cat "$folder/savedata.txt" 2>&1)"
+}
+leave_expecting "bgm 131" ""
 echo "PASS: title, configuration, bgm 131 saved beside the executable"
 
 # The executable alone, without its data: the start-up failure shows in a
@@ -141,14 +148,5 @@ config_shown_144() { (($(light_share 360 158 60 45) > 300)) && (($(light_share 5
 wait_until 30 config_shown_144 || fail "the configuration screen did not show at 144 dpi"
 click 549 159
 import -window "$wid" "$shots/config-144dpi.png"
-press_escape
-sleep 1
-press_escape
-status=0
-wait_until 30 bash -c "! kill -0 $game_pid 2>/dev/null" || fail "the game did not end at 144 dpi"
-wait "$game_pid" || status=$?
-game_pid=
-((status == 0)) || fail "exit code $status at 144 dpi"
-grep -qx "bgm 132" "$folder/savedata.txt" ||
-  fail "after a click on music plus at 144 dpi savedata.txt holds: $(cat "$folder/savedata.txt" 2>&1)"
+leave_expecting "bgm 132" " at 144 dpi, after a click on music plus"
 echo "PASS: at 144 dpi a 960x720 window, filled, and the click on music plus counted"

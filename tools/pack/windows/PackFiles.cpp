@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/windows/FileHandle.h"
 #include "platform/windows/WideText.h"
 
 namespace fs = std::filesystem;
@@ -17,31 +18,6 @@ namespace fs = std::filesystem;
 namespace pack_files {
 
 namespace {
-
-// An open handle, closed when it goes.
-struct Handle {
-    HANDLE handle = INVALID_HANDLE_VALUE;
-    explicit Handle(HANDLE opened) : handle(opened) {}
-    Handle(const Handle&) = delete;
-    Handle& operator=(const Handle&) = delete;
-    ~Handle() {
-        if (Valid())
-            CloseHandle(handle);
-    }
-    bool Valid() const { return handle != INVALID_HANDLE_VALUE; }
-};
-
-std::string SystemMessage(DWORD error) {
-    wchar_t* text = nullptr;
-    FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    std::string message = text != nullptr ? Narrow(text) : "error " + std::to_string(error);
-    LocalFree(text);
-    while (!message.empty() && (message.back() == '\n' || message.back() == '\r'))
-        message.pop_back();
-    return message;
-}
 
 // Opens `path` itself, never what a reparse point there leads to.
 HANDLE OpenItself(const fs::path& path, DWORD access, DWORD disposition) {
@@ -55,7 +31,7 @@ HANDLE OpenItself(const fs::path& path, DWORD access, DWORD disposition) {
 std::string Refusal(HANDLE handle, bool folder) {
     BY_HANDLE_FILE_INFORMATION info{};
     if (!GetFileInformationByHandle(handle, &info))
-        return SystemMessage(GetLastError());
+        return SystemErrorText(GetLastError());
     if (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
         return "is a link; not written through";
     const bool isFolder = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
@@ -167,7 +143,7 @@ bool Target::Open(const fs::path& dir, std::string& why) {
     state_->root = dir;
     const DWORD attributes = GetFileAttributesW(dir.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
-        why = SystemMessage(GetLastError());
+        why = SystemErrorText(GetLastError());
         return false;
     }
     if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
@@ -185,11 +161,11 @@ bool Target::Folder(const std::vector<std::string>& parts, fs::path& failed, std
         path /= PathOf(part);
         if (!CreateDirectoryW(path.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) {
             failed = path;
-            why = SystemMessage(GetLastError());
+            why = SystemErrorText(GetLastError());
             return false;
         }
-        Handle folder(OpenItself(path, FILE_READ_ATTRIBUTES, OPEN_EXISTING));
-        why = folder.Valid() ? Refusal(folder.handle, true) : SystemMessage(GetLastError());
+        FileHandle folder(OpenItself(path, FILE_READ_ATTRIBUTES, OPEN_EXISTING));
+        why = folder.IsOpen() ? Refusal(folder.handle, true) : SystemErrorText(GetLastError());
         if (!why.empty()) {
             failed = path;
             return false;
@@ -209,9 +185,9 @@ std::string Target::Write(const std::vector<std::string>& parts, const std::stri
         path /= PathOf(part);
     path /= PathOf(name);
     // Opened as itself: a reparse point there is found out, not followed.
-    Handle file(OpenItself(path, GENERIC_WRITE | FILE_READ_ATTRIBUTES, OPEN_ALWAYS));
-    if (!file.Valid())
-        return IsLink(path) ? "is a link; not written through" : SystemMessage(GetLastError());
+    FileHandle file(OpenItself(path, GENERIC_WRITE | FILE_READ_ATTRIBUTES, OPEN_ALWAYS));
+    if (!file.IsOpen())
+        return IsLink(path) ? "is a link; not written through" : SystemErrorText(GetLastError());
     why = Refusal(file.handle, false);
     if (!why.empty())
         return why;
@@ -233,8 +209,8 @@ void Target::SetFolderTime(const std::vector<std::string>& parts, uint64_t writt
     fs::path path = state_->root;
     for (const std::string& part : parts)
         path /= PathOf(part);
-    Handle folder(OpenItself(path, FILE_WRITE_ATTRIBUTES, OPEN_EXISTING));
-    if (folder.Valid() && Refusal(folder.handle, true).empty())
+    FileHandle folder(OpenItself(path, FILE_WRITE_ATTRIBUTES, OPEN_EXISTING));
+    if (folder.IsOpen() && Refusal(folder.handle, true).empty())
         SetTime(folder.handle, written);
 }
 
