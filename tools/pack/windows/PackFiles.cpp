@@ -12,6 +12,7 @@
 
 #include "platform/windows/FileHandle.h"
 #include "platform/windows/WideText.h"
+#include "tools/pack/windows/ItemAttributes.h"
 
 namespace fs = std::filesystem;
 
@@ -29,12 +30,12 @@ HANDLE OpenItself(const fs::path& path, DWORD access, DWORD disposition) {
 // Why the handle cannot be written through: a reparse point, or not the
 // kind of item wanted; empty when it can.
 std::string Refusal(HANDLE handle, bool folder) {
-    BY_HANDLE_FILE_INFORMATION info{};
-    if (!GetFileInformationByHandle(handle, &info))
+    const DWORD attributes = itemAttributes(handle);
+    if (attributes == INVALID_FILE_ATTRIBUTES)
         return SystemErrorText(GetLastError());
-    if (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
         return "is a link; not written through";
-    const bool isFolder = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    const bool isFolder = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     if (isFolder != folder)
         return folder ? "is not a plain file or folder; not written"
                       : "is not a plain file; not overwritten";
@@ -95,6 +96,15 @@ bool Match(const wchar_t* pattern, const wchar_t* text) {
 }
 
 }  // namespace
+
+DWORD SystemItemAttributes(HANDLE handle) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(handle, &info))
+        return INVALID_FILE_ATTRIBUTES;
+    return info.dwFileAttributes;
+}
+
+ItemAttributesReader itemAttributes = SystemItemAttributes;
 
 std::vector<std::string> Arguments(int, char**) {
     _setmode(_fileno(stdout), _O_BINARY);
