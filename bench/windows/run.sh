@@ -11,8 +11,11 @@
 #    Windows' own services are), each started STARTS times in one private X
 #    server after a start that is not counted, the first title frame being
 #    the first screenshot of the window that shows the title's buttons. The
-#    screenshots are taken one after another, about 40 ms apart, which
-#    bounds the figures' resolution alike for both.
+#    screenshots are taken one after another (how far apart is reported),
+#    which bounds the figures' resolution alike for both.
+# Beside the frame figures, how often each run was preempted a second: on a
+# busy machine the 99th percentile by the wall clock says as much about the
+# other work as about the frame.
 # Figures, not judgements: the script exits 0 whatever they are.
 #
 # Usage: bench/windows/run.sh [LINUX_BUILD [WINDOWS_BUILD]]
@@ -52,11 +55,15 @@ results=$work/results
 : >"$results"
 for ((round = 1; round <= rounds; ++round)); do
   note "frames, round $round of $rounds: Linux"
-  NIGHTGLAZE_BENCH_CLOCK=wall "$linux/bench/play_bench" "$frames" |
+  NIGHTGLAZE_BENCH_CLOCK=wall /usr/bin/time -f "%c %e" -o "$work/time" \
+    "$linux/bench/play_bench" "$frames" |
     sed -n "s/^RESULT \(play_all_pulled_core[0-9]*\) /linux $round \1 /p" >>"$results"
+  echo "linux $round preempted $(cat "$work/time")" >>"$results"
   note "frames, round $round of $rounds: Windows under Wine"
-  wine "$windows/bench/play_bench.exe" "$frames" | tr -d '\r' |
+  /usr/bin/time -f "%c %e" -o "$work/time" wine "$windows/bench/play_bench.exe" "$frames" |
+    tr -d '\r' |
     sed -n "s/^RESULT \(play_all_pulled_core[0-9]*\) /windows $round \1 /p" >>"$results"
+  echo "windows $round preempted $(cat "$work/time")" >>"$results"
 done
 
 # The start-up, in a private X server.
@@ -91,12 +98,16 @@ first_title() {
     (($(now_ms) - start < 60000)) || fail "no window"
     sleep 0.01
   done
+  local first polls=0
+  first=$(now_ms)
   while true; do
     shot=$(now_ms)
+    polls=$((polls + 1))
     title_shown && break
     ((shot - start < 60000)) || fail "no title"
   done
   ms=$((shot - start))
+  poll_ms=$(((shot - first) / (polls > 1 ? polls - 1 : 1)))
   kill "$game_pid" 2>/dev/null || true
   wait "$game_pid" 2>/dev/null || true
   game_pid=
@@ -112,7 +123,7 @@ for system in linux windows; do
     else
       first_title "$wingame" env SDL_RENDER_DRIVER=software wine nightglaze.exe
     fi
-    ((i == 0)) || echo "$system start $ms" >>"$results"
+    ((i == 0)) || echo "$system start $ms $poll_ms" >>"$results"
   done
 done
 
@@ -121,10 +132,16 @@ import statistics, sys
 results, frames = sys.argv[1], sys.argv[2]
 best = {}   # (system, core) -> (median, p99) of the round with the lower p99
 starts = {"linux": [], "windows": []}
+polls = []   # milliseconds between two screenshots
+preempted = {"linux": [], "windows": []}   # times a second, each round
 for line in open(results):
     p = line.split()
     if p[1] == "start":
         starts[p[0]].append(float(p[2]))
+        polls.append(float(p[3]))
+        continue
+    if p[2] == "preempted":
+        preempted[p[0]].append(float(p[3]) / max(float(p[4]), 0.001))
         continue
     system, core = p[0], int(p[2].rsplit("core", 1)[1])
     figures = (float(p[3]), float(p[4]))
@@ -138,7 +155,11 @@ for core in sorted({c for _, c in best}):
         print(f"  core {core}: Linux p50 {lm:7.0f} us p99 {lp:7.0f} us | "
               f"Windows under Wine p50 {wm:7.0f} us p99 {wp:7.0f} us | "
               f"ratio p50 {wm / lm:.2f} p99 {wp / lp:.2f} (target p99 <= 1.3)")
-print("start-up to the first title frame (screenshots about 40 ms apart)")
+for system, label in (("linux", "Linux"), ("windows", "Windows under Wine")):
+    print(f"  {label} was preempted " + ", ".join(f"{r:.0f}" for r in preempted[system]) +
+          " times a second (each round): a busy machine's share of the p99")
+print("start-up to the first title frame (screenshots "
+      f"{statistics.median(polls) if polls else 0:.0f} ms apart, the median)")
 for system, label in (("linux", "Linux"), ("windows", "the zip's game under Wine")):
     s = starts[system]
     if s:
