@@ -52,7 +52,7 @@ public:
             return;
         std::error_code error;
         fs::current_path(root.parent_path(), error);
-        fs::remove_all(root, error);
+        test::os::RemoveFolder(root);
     }
 
     fs::path root;
@@ -66,10 +66,8 @@ private:
             int pid = 0;
             if (std::sscanf(name.c_str(), "process-%d-", &pid) != 1 || pid <= 0)
                 continue;
-            if (test::os::ProcessGone(pid)) {
-                std::error_code ignored;
-                fs::remove_all(entry.path(), ignored);
-            }
+            if (test::os::ProcessGone(pid))
+                test::os::RemoveFolder(entry.path());
         }
     }
 };

@@ -35,6 +35,11 @@ bool IsLink(const std::filesystem::path& path);
 // else a copy. True when `link` is a link.
 bool LinkOrCopyFolder(const std::filesystem::path& target, const std::filesystem::path& link);
 
+// Removes `folder` and everything in it, as far as it can, trying each entry
+// once: never follows a link out of the folder, clears read-only flags, and
+// leaves behind what another process still holds.
+void RemoveFolder(const std::filesystem::path& folder);
+
 // A file's read-only and hidden flags (Windows' attributes; on POSIX read-only
 // is the lack of write bits, and nothing is hidden by a flag).
 enum class FileFlag { kReadOnly, kHidden };

@@ -80,7 +80,7 @@ ScopedWorkDir::~ScopedWorkDir() {
     std::error_code error;
     fs::current_path(previous, error);
     if (!path.empty())
-        fs::remove_all(path, error);
+        test::os::RemoveFolder(path);
 }
 
 ScopedEnv::ScopedEnv(const char* name_, const char* value) : name(name_) {

@@ -71,6 +71,11 @@ bool LinkOrCopyFolder(const fs::path& target, const fs::path& link) {
     return MakeLink(target, link, true);
 }
 
+void RemoveFolder(const fs::path& folder) {
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
+}
+
 bool SetFileFlag(const fs::path& path, FileFlag flag, bool on) {
     if (flag != FileFlag::kReadOnly)
         return false;

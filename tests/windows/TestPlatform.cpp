@@ -201,6 +201,39 @@ bool LinkOrCopyFolder(const fs::path& target, const fs::path& link) {
     return false;
 }
 
+// The C++ library's remove_all is not used here: under Wine it was seen going
+// round for minutes over a test folder whose data files are hard links that
+// the other test process had open, and it may follow a junction. This walk
+// takes every name once and never enters a reparse point.
+void RemoveFolder(const fs::path& folder) {
+    const std::wstring path = folder.wstring();
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return;
+    if (attributes & FILE_ATTRIBUTE_READONLY)
+        SetFileAttributesW(path.c_str(), attributes & ~DWORD{FILE_ATTRIBUTE_READONLY});
+    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        DeleteFileW(path.c_str());
+        return;
+    }
+    if (!(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+        WIN32_FIND_DATAW found;
+        HANDLE find = FindFirstFileW((path + L"\\*").c_str(), &found);
+        if (find != INVALID_HANDLE_VALUE) {
+            std::vector<std::wstring> names;
+            do {
+                const std::wstring name = found.cFileName;
+                if (name != L"." && name != L"..")
+                    names.push_back(name);
+            } while (FindNextFileW(find, &found));
+            FindClose(find);
+            for (const std::wstring& name : names)
+                RemoveFolder(folder / name);
+        }
+    }
+    RemoveDirectoryW(path.c_str());
+}
+
 namespace {
 
 DWORD Attribute(FileFlag flag) {
