@@ -1,7 +1,9 @@
 #include "archive/ArchivePath.h"
 
 #include <filesystem>
+#include <mutex>
 #include <system_error>
+#include <unordered_map>
 
 #include "archive/ArchiveName.h"
 
@@ -25,6 +27,51 @@ std::string ToUtf8(const fs::path& path) {
 // A drive such as "C:" leads a Windows path; elsewhere no name is one.
 bool IsDrive(const std::string& part) {
     return part.size() == 2 && part[1] == ':' && FromUtf8(part + "/").has_root_name();
+}
+
+// True when the folder's file system finds a name whatever its case (as
+// Windows' does): the folder's name in the other case leads to the folder
+// itself, not to a twin. Such a folder needs no listing, since a name that
+// is not there as written is not there in any case. A name without letters
+// cannot tell. Asking costs more than a listing on some systems, and the
+// answer does not change while the game runs: it is kept for each folder.
+bool FoldsCase(const std::string& dir) {
+    static std::mutex mutex;
+    static std::unordered_map<std::string, bool> known;
+    std::string folder = dir;
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (const auto it = known.find(folder); it != known.end())
+            return it->second;
+    }
+    std::string other = folder;
+    const size_t slash = other.find_last_of('/');
+    bool flipped = false;
+    for (size_t i = slash == std::string::npos ? 0 : slash + 1; i < other.size(); ++i) {
+        char& c = other[i];
+        if (c >= 'a' && c <= 'z') {
+            c = static_cast<char>(c - 'a' + 'A');
+            flipped = true;
+        } else if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+            flipped = true;
+        }
+    }
+    std::error_code error;
+    const bool folds = flipped && KindOf(other) == PathKind::Folder &&
+                       fs::equivalent(FromUtf8(folder), FromUtf8(other), error) && !error;
+    // A folder that is not there is asked again once it may be.
+    if (KindOf(folder) == PathKind::Folder) {
+        std::lock_guard<std::mutex> lock(mutex);
+        // The game looks into a handful of folders; a tool walking many
+        // starts the record afresh now and then.
+        if (known.size() >= 1024)
+            known.clear();
+        known.emplace(folder, folds);
+    }
+    return folds;
 }
 
 }  // namespace
@@ -93,6 +140,8 @@ bool FindCaseless(const std::string& dir, const std::string& name, std::string& 
         actual = base + name;
         return true;
     }
+    if (FoldsCase(dir))
+        return false;
     const std::string wanted = UpperAscii(name);
     std::error_code error;
     fs::directory_iterator it(FromUtf8(dir), error);

@@ -71,6 +71,14 @@ TEST_F(ArchiveLayerTest, PlainFilesWithoutAnArchive) {
     ArchiveLayer::Instance().Forget();
     EXPECT_EQ(ReadData("data\\star.png"), "plain star");
     EXPECT_EQ(ReadData("DATA\\STAR.PNG"), "plain star");
+    // A folder beside one named as it in capitals is another folder where
+    // names keep their case, and the same one where they do not: either way
+    // the moon is found, whatever the case it is asked in.
+    std::error_code error;
+    fs::create_directories("sky/night", error);
+    fs::create_directories("sky/NIGHT", error);
+    WriteFile("sky/night/moon.png", Text("plain moon"));
+    EXPECT_EQ(ReadData("sky\\night\\Moon.Png"), "plain moon");
     EXPECT_EQ(ReadData("data\\ひよこ5.png"), "plain chick");
     EXPECT_EQ(ReadData("data\\only plain.wav"), "plain only");
     EXPECT_EQ(ReadData("data\\moon.png"), "<fails>");
