@@ -17,7 +17,7 @@ node_dir=$root/build-web/node
 # shellcheck source=../../tests/web/node-modules.sh
 source "$root/tests/web/node-modules.sh"
 install_node_modules "$node_dir"
-cp "$here/web_bench.mjs" "$node_dir/"
+cp "$here/web_bench.mjs" "$root/tests/web/site_server.mjs" "$node_dir/"
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
 env -i PATH="$PATH" HOME="$home" LANG=C.UTF-8 TZ=UTC \

@@ -1,10 +1,10 @@
 // The browser build's figures; see run.sh. Usage: node web_bench.mjs SITE_DIR SECONDS
 import { chromium } from "playwright-core";
-import http from "node:http";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import zlib from "node:zlib";
+import { serveSite } from "./site_server.mjs";
 
 const [siteArg, secondsArg] = process.argv.slice(2);
 const siteDir = path.resolve(siteArg);
@@ -13,30 +13,14 @@ const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 console.log("file                      raw bytes   gzip -9 bytes");
 for (const name of fs.readdirSync(siteDir).sort()) {
+  if (!fs.statSync(path.join(siteDir, name)).isFile()) continue;
   const body = fs.readFileSync(path.join(siteDir, name));
   const gz = zlib.gzipSync(body, { level: 9 }).length;
   console.log(`${name.padEnd(24)} ${String(body.length).padStart(10)} ${String(gz).padStart(15)}`);
 }
 
-// A plain static server on the loopback address, without compression.
-const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm" };
-const server = http.createServer((request, response) => {
-  const name = decodeURIComponent(new URL(request.url, "http://x").pathname);
-  const file = path.join(siteDir, name === "/" ? "index.html" : name);
-  if (!file.startsWith(path.resolve(siteDir)) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
-    response.writeHead(404);
-    response.end();
-    return;
-  }
-  const body = fs.readFileSync(file);
-  response.writeHead(200, {
-    "Content-Type": types[path.extname(file)] || "application/octet-stream",
-    "Content-Length": body.length,
-  });
-  response.end(body);
-});
-await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
-const url = `http://127.0.0.1:${server.address().port}/`;
+const server = await serveSite(siteDir);
+const url = server.url;
 
 // A fresh profile: the cache is cold.
 const profile = fs.mkdtempSync(path.join(os.tmpdir(), "nightglaze-bench-"));

@@ -4,10 +4,10 @@
 // Usage: node browser_test.mjs SITE_DIR OUT_DIR
 // Screenshots of each step go to OUT_DIR. Exit code 0: every step passed.
 import { chromium } from "playwright-core";
-import http from "node:http";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
+import { serveSite } from "./site_server.mjs";
 
 const [siteDir, outDir] = process.argv.slice(2);
 if (!siteDir || !outDir) {
@@ -16,33 +16,8 @@ if (!siteDir || !outDir) {
 }
 fs.mkdirSync(outDir, { recursive: true });
 
-// A plain static server on the loopback address, like any a player might use.
-const types = {
-  ".html": "text/html; charset=utf-8",
-  ".js": "text/javascript",
-  ".wasm": "application/wasm",
-  ".data": "application/octet-stream",
-  ".ttf": "font/ttf",
-  ".png": "image/png",
-  ".txt": "text/plain; charset=utf-8",
-};
-const server = http.createServer((request, response) => {
-  const name = decodeURIComponent(new URL(request.url, "http://x").pathname);
-  const file = path.join(siteDir, name === "/" ? "index.html" : name);
-  if (!file.startsWith(path.resolve(siteDir)) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
-    response.writeHead(404);
-    response.end();
-    return;
-  }
-  const body = fs.readFileSync(file);
-  response.writeHead(200, {
-    "Content-Type": types[path.extname(file)] || "application/octet-stream",
-    "Content-Length": body.length,
-  });
-  response.end(body);
-});
-await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
-const url = `http://127.0.0.1:${server.address().port}/`;
+const server = await serveSite(siteDir);
+const url = server.url;
 
 const profile = fs.mkdtempSync(path.join(os.tmpdir(), "nightglaze-chromium-"));
 const context = await chromium.launchPersistentContext(profile, {
