@@ -5,6 +5,7 @@
 
 (function () {
   const canvas = document.getElementById("canvas");
+  const picture = document.getElementById("picture");
   const start = document.getElementById("start");
   const prompt = document.getElementById("prompt");
   const bar = document.querySelector("#progress > div");
@@ -85,6 +86,7 @@
 
   function showStart() {
     start.hidden = false;
+    picture.hidden = true;
     prompt.classList.toggle("waiting", data === null);
   }
 
@@ -95,6 +97,7 @@
     canvas.focus();
     const options = {
       canvas: canvas,
+      nightglazePicture: picture,
       preRun: [mountStorage],
       getPreloadedPackage: function () {
         return data;
