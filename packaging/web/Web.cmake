@@ -28,7 +28,6 @@ function(nightglaze_web_module target)
     -sENVIRONMENT=web
     -sEXIT_RUNTIME=0
     -sFORCE_FILESYSTEM=1
-    -lidbfs.js
     "-sEXPORTED_RUNTIME_METHODS=['FS','addRunDependency','removeRunDependency']"
     # SDL's audio wakes the page's sound on the first gesture, with helpers
     # this library keeps in.

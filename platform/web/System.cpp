@@ -17,9 +17,9 @@ void (*hideCallback)() = nullptr;
 }  // namespace kit::system
 
 // Returns at the page's next display frame (the module is linked with it
-// among the functions that suspend), or earlier when the page asks for the
-// settings to be stored. A hidden page has no display frames, so the game
-// holds still until it is shown again.
+// among the functions that suspend), or earlier when the page wakes the
+// game. A hidden page has no display frames, so the game holds still until
+// it is shown again.
 EM_JS(void, nightglaze_next_display_frame, (), {
     Asyncify.handleSleep(function(wakeUp) {
         var woken = false;
@@ -35,14 +35,26 @@ EM_JS(void, nightglaze_next_display_frame, (), {
     });
 });
 
-// Whether the page asked for the settings to be stored since the last call.
-// The store cannot run from the page's own events: writing the file waits
-// for the browser's storage, which only the game's own thread may do.
-EM_JS(int, nightglaze_store_requested, (), {
-    var requested = Module.nightglazeStoreRequested ? 1 : 0;
-    Module.nightglazeStoreRequested = false;
-    return requested;
+// Whether the settings are to be stored now: the page asks for it as it is
+// hidden or left (nightglazeStoreNow), and a number of game frames after
+// the player's input (nightglazeStoreInFrames), by which the game has taken
+// the input in. Called once a game frame, as its wait begins. The store
+// cannot run from the page's own events: writing the file is the game's.
+EM_JS(int, nightglaze_store_due, (), {
+    if (Module.nightglazeStoreNow) {
+        Module.nightglazeStoreNow = false;
+        Module.nightglazeStoreInFrames = 0;
+        return 1;
+    }
+    if (Module.nightglazeStoreInFrames > 0)
+        return --Module.nightglazeStoreInFrames == 0 ? 1 : 0;
+    return 0;
 });
+
+// Whether the page woke the game to store the settings before it goes: the
+// frame then runs at once, so that it takes in the input still waiting, and
+// the store follows as its wait begins, all before the page's event ends.
+EM_JS(int, nightglaze_leaving, (), { return Module.nightglazeStoreNow ? 1 : 0; });
 
 // The work of each frame, from the end of one wait to the start of the
 // next, in milliseconds: the last minute of them, and the longest since the
@@ -137,13 +149,13 @@ void WaitForDeadline(uint64_t deadline) {
     // At least one display frame always passes: the page must draw.
     const uint64_t early = SDL_GetPerformanceFrequency() / 240;
     nightglaze_frame_work_ends();
+    if (nightglaze_store_due() && hideCallback != nullptr) {
+        hideCallback();
+        nightglaze_sync_storage();
+    }
     do {
         nightglaze_next_display_frame();
-        if (nightglaze_store_requested() && hideCallback != nullptr) {
-            hideCallback();
-            nightglaze_sync_storage();
-        }
-    } while (SDL_GetPerformanceCounter() + early < deadline);
+    } while (!nightglaze_leaving() && SDL_GetPerformanceCounter() + early < deadline);
     nightglaze_frame_work_starts();
 }
 

@@ -1,6 +1,7 @@
 // Plays the browser build in Debian's chromium, headless, as a person
 // would: the start screen, the title menu, the configuration screen with
-// the music raised, a reload that keeps it, and a game that scores.
+// the music raised, a reload that keeps it, one at once after leaving the
+// configuration screen that keeps it too, and a game that scores.
 // Usage: node browser_test.mjs SITE_DIR OUT_DIR
 // Screenshots of each step go to OUT_DIR. Exit code 0: every step passed.
 import { chromium } from "playwright-core";
@@ -495,8 +496,28 @@ try {
   const kept = await musicValue();
   await screenshot("config-after-reload");
   if (kept !== raised) await fail("the raised music volume did not survive the reload");
-  await pressEscape();
+
+  // A reload at once after leaving the configuration screen: Escape is still
+  // held, so no release has asked for a store, and only the one the page
+  // makes as it goes can keep the change.
+  await click(244, 106);
+  const lowered = await musicValue();
+  if (lowered === raised) await fail("music minus did not change the volume shown");
+  await sleep(500);
+  const storesBefore = await page.evaluate(() => window.nightglazeStores || 0);
+  await page.keyboard.down("Escape");
   if (!(await shown("title"))) await fail("Escape did not lead back to the title menu after the reload");
+  if ((await page.evaluate(() => window.nightglazeStores || 0)) !== storesBefore)
+    await fail("the settings were stored before the page was left, so leaving it was not tested");
+  await page.reload();
+  await page.keyboard.up("Escape");
+  await startGame();
+  await page.evaluate(() => (window.nightglaze.nightglazeWorstFrame = 0));
+  await click(100, 360);
+  if (!(await shown("config"))) await fail("the configuration screen did not open after the quick reload");
+  if ((await musicValue()) !== lowered) await fail("the lowered music volume did not survive a reload at once");
+  await pressEscape();
+  if (!(await shown("title"))) await fail("Escape did not lead back to the title menu after the quick reload");
   const load = await report();
   console.log(
     `first load: data in ${load.dataLoaded.toFixed(0)} ms after navigation, ` +
