@@ -19,6 +19,7 @@
   // saved.
   const settingsFile = "/savedata.txt";
   const settingsKey = "savedata.txt";
+  const settingsCopy = "nightglaze/savedata.txt";
   const storeName = "files";
   const dataPackage = "nightglaze.data";
 
@@ -90,13 +91,40 @@
     database = db;
   });
 
+  // Every store also leaves a copy of the bytes in the page's local storage,
+  // which is written before the call returns: a write to IndexedDB begun as
+  // the page goes (a reload, a closed tab) may be cut off, the copy is not.
+  // Read first, so it wins; a copy is at least as new as the stored record.
+  function readCopy() {
+    try {
+      const text = localStorage.getItem(settingsCopy);
+      if (text === null) return null;
+      return Uint8Array.from(text, function (c) {
+        return c.charCodeAt(0);
+      });
+    } catch (error) {
+      return null;
+    }
+  }
+  function writeCopy(bytes) {
+    try {
+      let text = "";
+      for (let i = 0; i < bytes.length; i += 4096)
+        text += String.fromCharCode.apply(null, bytes.subarray(i, i + 4096));
+      localStorage.setItem(settingsCopy, text);
+    } catch (error) {
+      // No local storage (or none left): the IndexedDB record stands alone.
+    }
+  }
+
   // Puts the stored settings in the game's file system before its first line
   // runs: the settings are read while the program starts.
   function readSettings(module) {
     module.addRunDependency("storage");
+    const copy = readCopy();
     storage
       .then(function (db) {
-        if (!db) return null;
+        if (copy || !db) return copy;
         return new Promise(function (resolve) {
           const request = db.transaction(storeName).objectStore(storeName).get(settingsKey);
           request.onsuccess = function () {
@@ -124,6 +152,7 @@
     } catch (error) {
       return; // nothing saved yet
     }
+    writeCopy(bytes);
     if (!database) return;
     try {
       const transaction = database.transaction(storeName, "readwrite");
@@ -206,14 +235,29 @@
     if (event.button === 1) event.preventDefault();
   });
 
-  fullscreen.addEventListener("click", function () {
+  function toggleFullscreen() {
     if (document.fullscreenElement) {
       document.exitFullscreen();
     } else {
       document.documentElement.requestFullscreen().catch(function () {});
     }
     canvas.focus();
-  });
+  }
+  fullscreen.addEventListener("click", toggleFullscreen);
+  // The game's own keys for full screen (F11, Alt+Enter) make the whole page
+  // full screen too: the picture lies over the game's canvas, and the
+  // canvas alone in full screen would show none of it. Taken before the
+  // game sees them.
+  window.addEventListener(
+    "keydown",
+    function (event) {
+      if (event.key !== "F11" && !(event.key === "Enter" && event.altKey)) return;
+      event.preventDefault();
+      event.stopPropagation();
+      if (!event.repeat) toggleFullscreen();
+    },
+    true
+  );
 
   // A tab is closed more often than a game is quit: the settings are stored
   // whenever the page is hidden or left, and, since the browser may not

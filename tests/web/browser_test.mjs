@@ -518,6 +518,16 @@ try {
   if ((await musicValue()) !== lowered) await fail("the lowered music volume did not survive a reload at once");
   await pressEscape();
   if (!(await shown("title"))) await fail("Escape did not lead back to the title menu after the quick reload");
+
+  // The game's full-screen key makes the whole page full screen, so the
+  // picture laid over the game's canvas still shows; pressed again, it ends.
+  const fullScreen = () => page.evaluate(() => document.fullscreenElement && document.fullscreenElement.tagName);
+  await page.keyboard.press("F11");
+  if (!(await waitUntil(5, async () => (await fullScreen()) === "HTML")))
+    await fail(`F11 made ${await fullScreen()} full screen, not the page`);
+  if (!(await shown("title", 5))) await fail("the title menu did not show in full screen");
+  await page.keyboard.press("F11");
+  if (!(await waitUntil(5, async () => (await fullScreen()) == null))) await fail("F11 did not end full screen");
   const load = await report();
   console.log(
     `first load: data in ${load.dataLoaded.toFixed(0)} ms after navigation, ` +
