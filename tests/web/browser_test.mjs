@@ -200,11 +200,19 @@ function whitePicture(f, x0, y0, w, h) {
 }
 
 // The picture of the music volume, which shows while the pointer is over
-// music plus.
+// music plus: read once it has settled, since a busy machine may take a few
+// frames to draw it.
 async function musicValue() {
   await move(366, 106);
   await sleep(300);
-  return whitePicture(await frame(), 300, 70, 70, 28);
+  let last = whitePicture(await frame(), 300, 70, 70, 28);
+  for (let i = 0; i < 10; i++) {
+    await sleep(150);
+    const next = whitePicture(await frame(), 300, 70, 70, 28);
+    if (next === last && next !== "") return next;
+    last = next;
+  }
+  return last;
 }
 
 async function startGame() {
