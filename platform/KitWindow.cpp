@@ -66,7 +66,7 @@ std::unique_ptr<KitWindow> KitWindow::Open(const std::string& title, int frameW,
     // A renderer over OpenGL needs a window made for OpenGL: given another,
     // SDL destroys it and opens a new one, and the player sees the window
     // vanish and come back.
-    if (!software && FirstRendererIsOpenGl())
+    if (!software && !system::PageShowsFrames() && FirstRendererIsOpenGl())
         flags |= SDL_WINDOW_OPENGL;
     const WindowExtent size = system::FirstWindowSize(frameW, frameH);
     kw->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -83,6 +83,10 @@ std::unique_ptr<KitWindow> KitWindow::Open(const std::string& title, int frameW,
             SDL_FreeSurface(surface);
         }
     }
+    // The page around the game shows its frames itself: the window is only
+    // where the input comes from.
+    if (system::PageShowsFrames())
+        return kw;
     // Smooth scaling when the window is not the frame's size.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     // The window's own image must not be an OpenGL texture either.
@@ -127,7 +131,9 @@ FrameMapping KitWindow::Mapping() const {
     int oh = frameHeight;
     SDL_GetWindowSize(window, &ww, &wh);
     // The drawable is larger than the window on a high-DPI display.
-    if (SDL_GetRendererOutputSize(renderer, &ow, &oh) != 0) {
+    if (renderer == nullptr)
+        SDL_GetWindowSizeInPixels(window, &ow, &oh);
+    else if (SDL_GetRendererOutputSize(renderer, &ow, &oh) != 0) {
         ow = ww;
         oh = wh;
     }
@@ -135,6 +141,10 @@ FrameMapping KitWindow::Mapping() const {
 }
 
 void KitWindow::Draw(const uint32_t* frame) {
+    if (renderer == nullptr) {
+        system::ShowFrame(frame, Mapping());
+        return;
+    }
     SDL_UpdateTexture(texture, nullptr, frame, frameWidth * 4);
     const FrameMapping mapping = Mapping();
     SDL_Texture* source = Enlarged(mapping.wholeScale);
@@ -182,13 +192,14 @@ void KitWindow::Present(const uint32_t* frame) {
     Draw(frame);
     system::WaitForDeadline(pacer.Deadline(SDL_GetPerformanceCounter()));
     const uint64_t before = SDL_GetPerformanceCounter();
-    SDL_RenderPresent(renderer);
+    if (renderer != nullptr)
+        SDL_RenderPresent(renderer);
     pacer.Presented(before, SDL_GetPerformanceCounter());
     FollowPacer();
 }
 
 void KitWindow::FollowPacer() {
-    if (vsyncOn && pacer.retraceTooSlow) {
+    if (vsyncOn && pacer.retraceTooSlow && renderer != nullptr) {
         SDL_RenderSetVSync(renderer, 0);
         vsyncOn = false;
     }

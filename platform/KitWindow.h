@@ -39,6 +39,7 @@ public:
     void WarpMouse(int frameX, int frameY);
 
     SDL_Window* window = nullptr;
+    // Null where the page around the game shows the frames.
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
     // The frame enlarged by a whole multiple; null while the multiple is 1 or

@@ -3,6 +3,8 @@
 # asserted): the module's and the data's sizes raw and gzip-compressed, a
 # cold load from navigation to the first title frame with the bytes
 # transferred, and the work of the title's and of play's frames (p50, p99).
+# With the browser build's folder there (scripts/build-web.sh), the heaviest
+# play frame, every star on screen, is measured too, in a page of its own.
 # Usage: bench/web/run.sh [SITE_DIR] [PLAY_SECONDS]
 # BENCH_W and BENCH_H set the page's size (1280x960 by default).
 # CHROMIUM_FLAGS replaces the default "--disable-gpu" (e.g. "" to let chromium
@@ -17,9 +19,15 @@ node_dir=$root/build-web/node
 # shellcheck source=../../tests/web/node-modules.sh
 source "$root/tests/web/node-modules.sh"
 install_node_modules "$node_dir"
-cp "$here/web_bench.mjs" "$node_dir/"
+cp "$here/web_bench.mjs" "$root/tests/web/site_server.mjs" "$node_dir/"
+every_star=()
+if [[ -f $root/build-web/game/build.ninja ]]; then
+  NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH} \
+    cmake --build "$root/build-web/game" --target nightglaze_bench_site >/dev/null
+  every_star=("$root/build-web/game/bench-site")
+fi
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
 env -i PATH="$PATH" HOME="$home" LANG=C.UTF-8 TZ=UTC \
   BENCH_W="${BENCH_W:-1280}" BENCH_H="${BENCH_H:-960}" CHROMIUM_FLAGS="${CHROMIUM_FLAGS---disable-gpu}" \
-  node "$node_dir/web_bench.mjs" "$site" "$seconds"
+  node "$node_dir/web_bench.mjs" "$site" "$seconds" "${every_star[@]}"

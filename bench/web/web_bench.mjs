@@ -1,42 +1,27 @@
-// The browser build's figures; see run.sh. Usage: node web_bench.mjs SITE_DIR SECONDS
+// The browser build's figures; see run.sh.
+// Usage: node web_bench.mjs SITE_DIR SECONDS [EVERY_STAR_DIR]
 import { chromium } from "playwright-core";
-import http from "node:http";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import zlib from "node:zlib";
+import { serveSite } from "./site_server.mjs";
 
-const [siteArg, secondsArg] = process.argv.slice(2);
+const [siteArg, secondsArg, everyStarArg] = process.argv.slice(2);
 const siteDir = path.resolve(siteArg);
 const playSeconds = Number(secondsArg) || 10;
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 console.log("file                      raw bytes   gzip -9 bytes");
 for (const name of fs.readdirSync(siteDir).sort()) {
+  if (!fs.statSync(path.join(siteDir, name)).isFile()) continue;
   const body = fs.readFileSync(path.join(siteDir, name));
   const gz = zlib.gzipSync(body, { level: 9 }).length;
   console.log(`${name.padEnd(24)} ${String(body.length).padStart(10)} ${String(gz).padStart(15)}`);
 }
 
-// A plain static server on the loopback address, without compression.
-const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm" };
-const server = http.createServer((request, response) => {
-  const name = decodeURIComponent(new URL(request.url, "http://x").pathname);
-  const file = path.join(siteDir, name === "/" ? "index.html" : name);
-  if (!file.startsWith(path.resolve(siteDir)) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
-    response.writeHead(404);
-    response.end();
-    return;
-  }
-  const body = fs.readFileSync(file);
-  response.writeHead(200, {
-    "Content-Type": types[path.extname(file)] || "application/octet-stream",
-    "Content-Length": body.length,
-  });
-  response.end(body);
-});
-await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
-const url = `http://127.0.0.1:${server.address().port}/`;
+const server = await serveSite(siteDir);
+const url = server.url;
 
 // A fresh profile: the cache is cold.
 const profile = fs.mkdtempSync(path.join(os.tmpdir(), "nightglaze-bench-"));
@@ -48,11 +33,20 @@ const context = await chromium.launchPersistentContext(profile, {
   args: ["--no-sandbox", "--no-first-run", "--autoplay-policy=no-user-gesture-required", ...flags],
 });
 const page = context.pages()[0] || (await context.newPage());
+const width = Number(process.env.BENCH_W || 1280);
+const height = Number(process.env.BENCH_H || 960);
+
+// A frame pixel to the page's units: the frame is shown as large as fits,
+// centred.
+function pagePoint(x, y) {
+  const s = Math.min(width / 640, height / 480);
+  return [(width - 640 * s) / 2 + (x + 0.5) * s, (height - 480 * s) / 2 + (y + 0.5) * s];
+}
 
 function summary(work) {
   const sorted = [...work].sort((a, b) => a - b);
   const pick = (q) => sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))] || 0;
-  return `${sorted.length} frames, p50 ${pick(0.5).toFixed(2)} ms, p99 ${pick(0.99).toFixed(2)} ms, ` +
+  return `${sorted.length} frames (${(sorted.length / playSeconds).toFixed(0)} a second), p50 ${pick(0.5).toFixed(2)} ms, p99 ${pick(0.99).toFixed(2)} ms, ` +
     `max ${(sorted.at(-1) || 0).toFixed(2)} ms`;
 }
 
@@ -85,12 +79,33 @@ try {
   console.log("title: " + summary(await page.evaluate(() => window.nightglaze.nightglazeFrameWork)));
 
   // The endless game, left to itself with the pointer in a corner.
-  await page.mouse.click(201, 481);
-  await page.mouse.move(1200, 100);
+  await page.mouse.click(...pagePoint(100, 240));
+  await page.mouse.move(...pagePoint(600, 50));
   await sleep(3000);
   await page.evaluate(() => (window.nightglaze.nightglazeFrameWork = []));
   await sleep(playSeconds * 1000);
   console.log("play: " + summary(await page.evaluate(() => window.nightglaze.nightglazeFrameWork)));
+
+  // The heaviest play frame, every star on screen and pulled, in a page of
+  // its own (bench/web/every_star.cpp): the frames' whole work as the page
+  // records it, and the play field's own share as the program prints it.
+  if (everyStarArg) {
+    const starServer = await serveSite(everyStarArg);
+    const printed = new Promise((resolve) =>
+      page.on("console", (message) => {
+        if (message.text().startsWith("every-star play field:")) resolve(message.text());
+      })
+    );
+    await page.goto(starServer.url);
+    await page.waitForFunction(() => window.nightglazeDataLoaded != null, null, { timeout: 60000 });
+    await page.click("#start");
+    const field = await printed;
+    // The program's last 1,200 frames are the timed ones.
+    const work = await page.evaluate(() => window.nightglaze.nightglazeFrameWork.slice(-1200));
+    console.log("every-star play frame, whole: " + summary(work).replace(/ \(.*a second\)/, ""));
+    console.log(field);
+    await starServer.close();
+  }
 } finally {
   await context.close();
   server.close();

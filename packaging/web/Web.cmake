@@ -12,29 +12,34 @@ endif()
 set(web_data_dir ${NIGHTGLAZE_WEB_DATA_DIR})
 set(web_font ${web_data_dir}/data/cinecaption227.ttf)
 
-target_link_options(nightglaze PRIVATE
-  # The scenes' frame loops block; each frame's wait hands the thread back
-  # to the page (platform/web/System.cpp).
-  -sASYNCIFY=1
-  "-sASYNCIFY_IMPORTS=['nightglaze_next_display_frame']"
-  -sASYNCIFY_STACK_SIZE=131072
-  -sALLOW_MEMORY_GROWTH=1
-  -sINITIAL_MEMORY=67108864
-  -sMODULARIZE=1
-  -sEXPORT_NAME=createNightglaze
-  -sENVIRONMENT=web
-  -sEXIT_RUNTIME=0
-  -sFORCE_FILESYSTEM=1
-  -lidbfs.js
-  "-sEXPORTED_RUNTIME_METHODS=['FS','addRunDependency','removeRunDependency']"
-  # SDL's audio wakes the page's sound on the first gesture, with helpers
-  # this library keeps in.
-  --js-library ${CMAKE_SOURCE_DIR}/packaging/web/library.js
-  # (SHELL: keeps the repeated option, which CMake would merge.)
-  "SHELL:--preload-file ${web_data_dir}/data.dat@/data.dat"
-  "SHELL:--preload-file ${web_font}@/data/cinecaption227.ttf")
-set_target_properties(nightglaze PROPERTIES SUFFIX ".js" LINK_DEPENDS
-                      ${CMAKE_SOURCE_DIR}/packaging/web/library.js)
+# What every module of the browser build is linked with: the page's
+# JavaScript around it, its frame wait and its file system with the data.
+function(nightglaze_web_module target)
+  target_link_options(${target} PRIVATE
+    # The scenes' frame loops block; each frame's wait hands the thread back
+    # to the page (platform/web/System.cpp).
+    -sASYNCIFY=1
+    "-sASYNCIFY_IMPORTS=['nightglaze_next_display_frame']"
+    -sASYNCIFY_STACK_SIZE=131072
+    -sALLOW_MEMORY_GROWTH=1
+    -sINITIAL_MEMORY=67108864
+    -sMODULARIZE=1
+    -sEXPORT_NAME=createNightglaze
+    -sENVIRONMENT=web
+    -sEXIT_RUNTIME=0
+    -sFORCE_FILESYSTEM=1
+    "-sEXPORTED_RUNTIME_METHODS=['FS','addRunDependency','removeRunDependency']"
+    # SDL's audio wakes the page's sound on the first gesture, with helpers
+    # this library keeps in.
+    --js-library ${CMAKE_SOURCE_DIR}/packaging/web/library.js
+    # (SHELL: keeps the repeated option, which CMake would merge.)
+    "SHELL:--preload-file ${web_data_dir}/data.dat@/data.dat"
+    "SHELL:--preload-file ${web_font}@/data/cinecaption227.ttf"
+    -msimd128)
+  set_target_properties(${target} PROPERTIES SUFFIX ".js" LINK_DEPENDS
+                        ${CMAKE_SOURCE_DIR}/packaging/web/library.js)
+endfunction()
+nightglaze_web_module(nightglaze)
 
 set(web_page ${CMAKE_SOURCE_DIR}/packaging/web/index.html ${CMAKE_SOURCE_DIR}/packaging/web/page.js)
 add_custom_target(nightglaze_site ALL
@@ -55,4 +60,22 @@ add_custom_target(nightglaze_site ALL
 # rows through emscripten's SSE2 headers, run four lanes at a time.
 target_compile_options(nightglaze_kit PRIVATE -msimd128 -msse2)
 target_compile_options(nightglaze_lib PRIVATE -msimd128)
-target_link_options(nightglaze PRIVATE -msimd128)
+
+# The benchmark's page: the heaviest play frame in the game's own page
+# (bench/web/run.sh builds it; the site does not ship it).
+set(NIGHTGLAZE_WEB_BENCH_DIR ${CMAKE_BINARY_DIR}/bench-site)
+add_executable(nightglaze_every_star EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/bench/web/every_star.cpp)
+target_compile_options(nightglaze_every_star PRIVATE ${NIGHTGLAZE_WARNINGS})
+target_link_libraries(nightglaze_every_star PRIVATE nightglaze_lib)
+nightglaze_web_module(nightglaze_every_star)
+# Function names kept, for a profile of the frame.
+target_link_options(nightglaze_every_star PRIVATE --profiling-funcs)
+set_target_properties(nightglaze_every_star PROPERTIES OUTPUT_NAME nightglaze
+                      RUNTIME_OUTPUT_DIRECTORY ${NIGHTGLAZE_WEB_BENCH_DIR})
+add_custom_target(nightglaze_bench_site
+  COMMAND ${CMAKE_COMMAND} -E copy ${web_page} ${web_font} ${NIGHTGLAZE_WEB_BENCH_DIR}
+  COMMAND ${CMAKE_COMMAND} -E copy ${web_data_dir}/data/icon103.png
+          ${NIGHTGLAZE_WEB_BENCH_DIR}/icon.png
+  DEPENDS nightglaze_every_star ${web_page}
+  COMMENT "Making the benchmark's page"
+  VERBATIM)

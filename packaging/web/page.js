@@ -5,6 +5,7 @@
 
 (function () {
   const canvas = document.getElementById("canvas");
+  const picture = document.getElementById("picture");
   const start = document.getElementById("start");
   const prompt = document.getElementById("prompt");
   const bar = document.querySelector("#progress > div");
@@ -12,9 +13,14 @@
   const message = document.getElementById("message");
   const fullscreen = document.getElementById("fullscreen");
 
-  // The settings live in the browser's storage, mounted here; the game finds
-  // "savedata.txt" in its working folder through a link to it.
-  const storage = "/save";
+  // The game keeps "savedata.txt" in its working folder of its file system
+  // in memory; its bytes live in the browser's storage (IndexedDB), read back
+  // before each game starts and written by the page whenever the game has
+  // saved.
+  const settingsFile = "/savedata.txt";
+  const settingsKey = "savedata.txt";
+  const settingsCopy = "nightglaze/savedata.txt";
+  const storeName = "files";
   const dataPackage = "nightglaze.data";
 
   let data = null; // the data package, fetched once for every game
@@ -58,33 +64,115 @@
     return bytes.buffer;
   }
 
-  // Mounts the storage and reads it before the game's first line runs: the
-  // settings are read while the program starts.
-  function mountStorage(module) {
-    const FS = module.FS;
-    FS.mkdir(storage);
-    FS.mount(FS.filesystems.IDBFS, {}, storage);
-    module.addRunDependency("storage");
-    FS.syncfs(true, function (error) {
-      if (error) console.warn("nightglaze: the stored settings could not be read", error);
-      const file = storage + "/savedata.txt";
-      // The link needs a file to point to; an empty one reads as none.
-      if (!FS.analyzePath(file).exists) FS.writeFile(file, "");
-      FS.symlink(file, "/savedata.txt");
-      module.removeRunDependency("storage");
-    });
+  // The browser's storage, opened once for every game; null where the
+  // browser keeps none (the settings then last as long as the page).
+  const storage = new Promise(function (resolve) {
+    let request;
+    try {
+      request = indexedDB.open("nightglaze", 1);
+    } catch (error) {
+      console.warn("nightglaze: no storage for the settings", error);
+      resolve(null);
+      return;
+    }
+    request.onupgradeneeded = function () {
+      request.result.createObjectStore(storeName);
+    };
+    request.onsuccess = function () {
+      resolve(request.result);
+    };
+    request.onerror = function () {
+      console.warn("nightglaze: no storage for the settings", request.error);
+      resolve(null);
+    };
+  });
+  let database = null;
+  storage.then(function (db) {
+    database = db;
+  });
+
+  // Every store also leaves a copy of the bytes in the page's local storage,
+  // which is written before the call returns: a write to IndexedDB begun as
+  // the page goes (a reload, a closed tab) may be cut off, the copy is not.
+  // Read first, so it wins; a copy is at least as new as the stored record.
+  function readCopy() {
+    try {
+      const text = localStorage.getItem(settingsCopy);
+      if (text === null) return null;
+      return Uint8Array.from(text, function (c) {
+        return c.charCodeAt(0);
+      });
+    } catch (error) {
+      return null;
+    }
+  }
+  function writeCopy(bytes) {
+    try {
+      let text = "";
+      for (let i = 0; i < bytes.length; i += 4096)
+        text += String.fromCharCode.apply(null, bytes.subarray(i, i + 4096));
+      localStorage.setItem(settingsCopy, text);
+    } catch (error) {
+      // No local storage (or none left): the IndexedDB record stands alone.
+    }
   }
 
-  function syncStorage(module) {
-    module.FS.syncfs(false, function (error) {
-      if (error) console.warn("nightglaze: the settings could not be stored", error);
-      // Counted, so that whoever drives the page can tell a store has ended.
-      else window.nightglazeStores = (window.nightglazeStores || 0) + 1;
-    });
+  // Puts the stored settings in the game's file system before its first line
+  // runs: the settings are read while the program starts.
+  function readSettings(module) {
+    module.addRunDependency("storage");
+    const copy = readCopy();
+    storage
+      .then(function (db) {
+        if (copy || !db) return copy;
+        return new Promise(function (resolve) {
+          const request = db.transaction(storeName).objectStore(storeName).get(settingsKey);
+          request.onsuccess = function () {
+            resolve(request.result);
+          };
+          request.onerror = function () {
+            console.warn("nightglaze: the stored settings could not be read", request.error);
+            resolve(null);
+          };
+        });
+      })
+      .then(function (bytes) {
+        if (bytes instanceof Uint8Array) module.FS.writeFile(settingsFile, bytes);
+        module.removeRunDependency("storage");
+      });
+  }
+
+  // Writes the settings file the game has saved to the browser's storage:
+  // one request in one transaction, sent at once, so that a store begun as
+  // the page goes needs no later turn of the page's events.
+  function storeSettings(module) {
+    let bytes;
+    try {
+      bytes = module.FS.readFile(settingsFile);
+    } catch (error) {
+      return; // nothing saved yet
+    }
+    writeCopy(bytes);
+    if (!database) return;
+    try {
+      const transaction = database.transaction(storeName, "readwrite");
+      transaction.oncomplete = function () {
+        // Counted, so that whoever drives the page can tell a store has ended.
+        window.nightglazeStores = (window.nightglazeStores || 0) + 1;
+      };
+      transaction.onerror = function () {
+        console.warn("nightglaze: the settings could not be stored", transaction.error);
+      };
+      transaction.objectStore(storeName).put(bytes, settingsKey);
+      if (transaction.commit) transaction.commit();
+    } catch (error) {
+      console.warn("nightglaze: the settings could not be stored", error);
+    }
   }
 
   function showStart() {
     start.hidden = false;
+    picture.hidden = true;
     prompt.classList.toggle("waiting", data === null);
   }
 
@@ -95,7 +183,8 @@
     canvas.focus();
     const options = {
       canvas: canvas,
-      preRun: [mountStorage],
+      nightglazePicture: picture,
+      preRun: [readSettings],
       getPreloadedPackage: function () {
         return data;
       },
@@ -111,7 +200,7 @@
         showStart();
       },
       nightglazeSyncStorage: function () {
-        syncStorage(this);
+        storeSettings(this);
       },
       nightglazeSessionEnded: function () {
         // The game has ended (exit, or Escape on the title menu): its
@@ -146,33 +235,48 @@
     if (event.button === 1) event.preventDefault();
   });
 
-  fullscreen.addEventListener("click", function () {
+  function toggleFullscreen() {
     if (document.fullscreenElement) {
       document.exitFullscreen();
     } else {
       document.documentElement.requestFullscreen().catch(function () {});
     }
     canvas.focus();
-  });
+  }
+  fullscreen.addEventListener("click", toggleFullscreen);
+  // The game's own keys for full screen (F11, Alt+Enter) make the whole page
+  // full screen too: the picture lies over the game's canvas, and the
+  // canvas alone in full screen would show none of it. Taken before the
+  // game sees them.
+  window.addEventListener(
+    "keydown",
+    function (event) {
+      if (event.key !== "F11" && !(event.key === "Enter" && event.altKey)) return;
+      event.preventDefault();
+      event.stopPropagation();
+      if (!event.repeat) toggleFullscreen();
+    },
+    true
+  );
 
   // A tab is closed more often than a game is quit: the settings are stored
   // whenever the page is hidden or left, and, since the browser may not
-  // finish a write it is given as the page goes, also a moment after each
-  // click or key (the game takes the input in at its next frames).
-  function storeSettings() {
+  // finish a write it is given as the page goes, also soon after each click
+  // or key, once the game has taken it in (two game frames).
+  function storeNow() {
     if (!game) return;
-    game.nightglazeStoreRequested = true;
+    // The game runs its frame at once, taking in the input still waiting,
+    // and stores the settings as that frame ends, before this returns.
+    game.nightglazeStoreNow = true;
     if (game.nightglazeWake) game.nightglazeWake();
   }
-  document.addEventListener("visibilitychange", function () {
-    if (document.visibilityState === "hidden") storeSettings();
-  });
-  window.addEventListener("pagehide", storeSettings);
-  let storeTimer = 0;
   function storeSoon() {
-    clearTimeout(storeTimer);
-    storeTimer = setTimeout(storeSettings, 500);
+    if (game) game.nightglazeStoreInFrames = 2;
   }
+  document.addEventListener("visibilitychange", function () {
+    if (document.visibilityState === "hidden") storeNow();
+  });
+  window.addEventListener("pagehide", storeNow);
   document.addEventListener("mouseup", storeSoon);
   document.addEventListener("keyup", storeSoon);
 

@@ -2,7 +2,8 @@
 
 namespace kit::system {
 
-// The page's canvas always has WebGL behind it, drawn by the browser.
+// The page shows the frames (PageShowsFrames), drawn by the browser with
+// whatever it has; no renderer of the window's asks.
 bool HasGraphicsDevice() {
     return true;
 }

@@ -6,6 +6,8 @@
 #include <SDL.h>
 #include <emscripten.h>
 
+#include <vector>
+
 namespace kit::system {
 
 namespace {
@@ -15,9 +17,9 @@ void (*hideCallback)() = nullptr;
 }  // namespace kit::system
 
 // Returns at the page's next display frame (the module is linked with it
-// among the functions that suspend), or earlier when the page asks for the
-// settings to be stored. A hidden page has no display frames, so the game
-// holds still until it is shown again.
+// among the functions that suspend), or earlier when the page wakes the
+// game. A hidden page has no display frames, so the game holds still until
+// it is shown again.
 EM_JS(void, nightglaze_next_display_frame, (), {
     Asyncify.handleSleep(function(wakeUp) {
         var woken = false;
@@ -33,14 +35,26 @@ EM_JS(void, nightglaze_next_display_frame, (), {
     });
 });
 
-// Whether the page asked for the settings to be stored since the last call.
-// The store cannot run from the page's own events: writing the file waits
-// for the browser's storage, which only the game's own thread may do.
-EM_JS(int, nightglaze_store_requested, (), {
-    var requested = Module.nightglazeStoreRequested ? 1 : 0;
-    Module.nightglazeStoreRequested = false;
-    return requested;
+// Whether the settings are to be stored now: the page asks for it as it is
+// hidden or left (nightglazeStoreNow), and a number of game frames after
+// the player's input (nightglazeStoreInFrames), by which the game has taken
+// the input in. Called once a game frame, as its wait begins. The store
+// cannot run from the page's own events: writing the file is the game's.
+EM_JS(int, nightglaze_store_due, (), {
+    if (Module.nightglazeStoreNow) {
+        Module.nightglazeStoreNow = false;
+        Module.nightglazeStoreInFrames = 0;
+        return 1;
+    }
+    if (Module.nightglazeStoreInFrames > 0)
+        return --Module.nightglazeStoreInFrames == 0 ? 1 : 0;
+    return 0;
 });
+
+// Whether the page woke the game to store the settings before it goes: the
+// frame then runs at once, so that it takes in the input still waiting, and
+// the store follows as its wait begins, all before the page's event ends.
+EM_JS(int, nightglaze_leaving, (), { return Module.nightglazeStoreNow ? 1 : 0; });
 
 // The work of each frame, from the end of one wait to the start of the
 // next, in milliseconds: the last minute of them, and the longest since the
@@ -59,6 +73,60 @@ EM_JS(void, nightglaze_frame_work_ends, (), {
     }
 });
 EM_JS(void, nightglaze_frame_work_starts, (), { Module.nightglazeFrameStart = performance.now(); });
+
+// Puts the frame (RGBA bytes) into the page's picture: the picture's own
+// pixels are the frame enlarged `scale` times with hard edges, and the
+// picture is laid over the window's canvas at the rectangle (drawable
+// pixels, `outputWidth` of them across `windowWidth` page units), where the
+// browser smooths it the rest of the way as it composes the page.
+EM_JS(void, nightglaze_show_frame,
+      (const void* rgba, int width, int height, int scale, int rectX, int rectY, int rectWidth,
+       int rectHeight, int outputWidth, int windowWidth),
+      {
+          const picture = Module.nightglazePicture;
+          if (!picture)
+              return;
+          let show = Module.nightglazeShow;
+          if (!show || show.width != width || show.height != height) {
+              const small = document.createElement("canvas");
+              small.width = width;
+              small.height = height;
+              show = Module.nightglazeShow = {
+                  width : width,
+                  height : height,
+                  small : small,
+                  smallContext : small.getContext("2d"),
+                  context : picture.getContext("2d"),
+                  scale : 0,
+                  place : ""
+              };
+          }
+          const pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
+          const image = new ImageData(pixels, width, height);
+          if (show.scale != scale) {
+              show.scale = scale;
+              picture.width = width * scale;
+              picture.height = height * scale;
+          }
+          // Page units; the browser puts the picture on whole device pixels.
+          const unit = windowWidth / outputWidth;
+          const place = [ rectX * unit, rectY * unit, rectWidth * unit, rectHeight * unit ].join();
+          if (show.place != place) {
+              show.place = place;
+              picture.style.left = rectX * unit + "px";
+              picture.style.top = rectY * unit + "px";
+              picture.style.width = rectWidth * unit + "px";
+              picture.style.height = rectHeight * unit + "px";
+              picture.hidden = false;
+          }
+          if (scale == 1) {
+              show.context.putImageData(image, 0, 0);
+          } else {
+              show.smallContext.putImageData(image, 0, 0);
+              show.context.imageSmoothingEnabled = false;
+              show.context.drawImage(show.small, 0, 0, width * scale, height * scale);
+          }
+      });
 
 // Writes the settings held in memory to the browser's storage.
 EM_JS(void, nightglaze_sync_storage, (), {
@@ -81,14 +149,33 @@ void WaitForDeadline(uint64_t deadline) {
     // At least one display frame always passes: the page must draw.
     const uint64_t early = SDL_GetPerformanceFrequency() / 240;
     nightglaze_frame_work_ends();
+    if (nightglaze_store_due() && hideCallback != nullptr) {
+        hideCallback();
+        nightglaze_sync_storage();
+    }
     do {
         nightglaze_next_display_frame();
-        if (nightglaze_store_requested() && hideCallback != nullptr) {
-            hideCallback();
-            nightglaze_sync_storage();
-        }
-    } while (SDL_GetPerformanceCounter() + early < deadline);
+    } while (!nightglaze_leaving() && SDL_GetPerformanceCounter() + early < deadline);
     nightglaze_frame_work_starts();
+}
+
+bool PageShowsFrames() {
+    return true;
+}
+
+void ShowFrame(const uint32_t* frame, const FrameMapping& mapping) {
+    // The page's pictures take bytes in the order red, green, blue, alpha.
+    static std::vector<uint32_t> rgba;
+    const size_t count = size_t(mapping.frameWidth) * mapping.frameHeight;
+    rgba.resize(count);
+    uint32_t* out = rgba.data();
+    for (size_t i = 0; i < count; ++i) {
+        const uint32_t p = frame[i];
+        out[i] = 0xff000000u | (p & 0x0000ff00u) | ((p >> 16) & 0xffu) | ((p & 0xffu) << 16);
+    }
+    nightglaze_show_frame(out, mapping.frameWidth, mapping.frameHeight, mapping.wholeScale,
+                          mapping.rectX, mapping.rectY, mapping.rectWidth, mapping.rectHeight,
+                          mapping.outputWidth, mapping.windowWidth);
 }
 
 std::launch BackgroundLaunch() {

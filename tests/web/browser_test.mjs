@@ -1,13 +1,14 @@
 // Plays the browser build in Debian's chromium, headless, as a person
 // would: the start screen, the title menu, the configuration screen with
-// the music raised, a reload that keeps it, and a game that scores.
+// the music raised, a reload that keeps it, one at once after leaving the
+// configuration screen that keeps it too, and a game that scores.
 // Usage: node browser_test.mjs SITE_DIR OUT_DIR
 // Screenshots of each step go to OUT_DIR. Exit code 0: every step passed.
 import { chromium } from "playwright-core";
-import http from "node:http";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
+import { serveSite } from "./site_server.mjs";
 
 const [siteDir, outDir] = process.argv.slice(2);
 if (!siteDir || !outDir) {
@@ -16,33 +17,8 @@ if (!siteDir || !outDir) {
 }
 fs.mkdirSync(outDir, { recursive: true });
 
-// A plain static server on the loopback address, like any a player might use.
-const types = {
-  ".html": "text/html; charset=utf-8",
-  ".js": "text/javascript",
-  ".wasm": "application/wasm",
-  ".data": "application/octet-stream",
-  ".ttf": "font/ttf",
-  ".png": "image/png",
-  ".txt": "text/plain; charset=utf-8",
-};
-const server = http.createServer((request, response) => {
-  const name = decodeURIComponent(new URL(request.url, "http://x").pathname);
-  const file = path.join(siteDir, name === "/" ? "index.html" : name);
-  if (!file.startsWith(path.resolve(siteDir)) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
-    response.writeHead(404);
-    response.end();
-    return;
-  }
-  const body = fs.readFileSync(file);
-  response.writeHead(200, {
-    "Content-Type": types[path.extname(file)] || "application/octet-stream",
-    "Content-Length": body.length,
-  });
-  response.end(body);
-});
-await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
-const url = `http://127.0.0.1:${server.address().port}/`;
+const server = await serveSite(siteDir);
+const url = server.url;
 
 const profile = fs.mkdtempSync(path.join(os.tmpdir(), "nightglaze-chromium-"));
 const context = await chromium.launchPersistentContext(profile, {
@@ -224,11 +200,19 @@ function whitePicture(f, x0, y0, w, h) {
 }
 
 // The picture of the music volume, which shows while the pointer is over
-// music plus.
+// music plus: read once it has settled, since a busy machine may take a few
+// frames to draw it.
 async function musicValue() {
   await move(366, 106);
   await sleep(300);
-  return whitePicture(await frame(), 300, 70, 70, 28);
+  let last = whitePicture(await frame(), 300, 70, 70, 28);
+  for (let i = 0; i < 10; i++) {
+    await sleep(150);
+    const next = whitePicture(await frame(), 300, 70, 70, 28);
+    if (next === last && next !== "") return next;
+    last = next;
+  }
+  return last;
 }
 
 async function startGame() {
@@ -520,8 +504,38 @@ try {
   const kept = await musicValue();
   await screenshot("config-after-reload");
   if (kept !== raised) await fail("the raised music volume did not survive the reload");
-  await pressEscape();
+
+  // A reload at once after leaving the configuration screen: Escape is still
+  // held, so no release has asked for a store, and only the one the page
+  // makes as it goes can keep the change.
+  await click(244, 106);
+  const lowered = await musicValue();
+  if (lowered === raised) await fail("music minus did not change the volume shown");
+  await sleep(500);
+  const storesBefore = await page.evaluate(() => window.nightglazeStores || 0);
+  await page.keyboard.down("Escape");
   if (!(await shown("title"))) await fail("Escape did not lead back to the title menu after the reload");
+  if ((await page.evaluate(() => window.nightglazeStores || 0)) !== storesBefore)
+    await fail("the settings were stored before the page was left, so leaving it was not tested");
+  await page.reload();
+  await page.keyboard.up("Escape");
+  await startGame();
+  await page.evaluate(() => (window.nightglaze.nightglazeWorstFrame = 0));
+  await click(100, 360);
+  if (!(await shown("config"))) await fail("the configuration screen did not open after the quick reload");
+  if ((await musicValue()) !== lowered) await fail("the lowered music volume did not survive a reload at once");
+  await pressEscape();
+  if (!(await shown("title"))) await fail("Escape did not lead back to the title menu after the quick reload");
+
+  // The game's full-screen key makes the whole page full screen, so the
+  // picture laid over the game's canvas still shows; pressed again, it ends.
+  const fullScreen = () => page.evaluate(() => document.fullscreenElement && document.fullscreenElement.tagName);
+  await page.keyboard.press("F11");
+  if (!(await waitUntil(5, async () => (await fullScreen()) === "HTML")))
+    await fail(`F11 made ${await fullScreen()} full screen, not the page`);
+  if (!(await shown("title", 5))) await fail("the title menu did not show in full screen");
+  await page.keyboard.press("F11");
+  if (!(await waitUntil(5, async () => (await fullScreen()) == null))) await fail("F11 did not end full screen");
   const load = await report();
   console.log(
     `first load: data in ${load.dataLoaded.toFixed(0)} ms after navigation, ` +

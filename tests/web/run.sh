@@ -13,7 +13,7 @@ node_dir=$root/build-web/node
 # shellcheck source=node-modules.sh
 source "$here/node-modules.sh"
 install_node_modules "$node_dir"
-cp "$here/browser_test.mjs" "$node_dir/"
+cp "$here/browser_test.mjs" "$here/site_server.mjs" "$node_dir/"
 rm -rf "$out"
 # Its own home, locale and time zone: nothing of the caller's reaches the
 # browser.
