@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cmath>
+#include <numbers>
 
 #include "play/PlayScene.h"
 
@@ -18,7 +19,7 @@ inline void Arrange(PlayField& field, int boundEvery, int starCount = 100) {
     set.stockState = BlackHoleSet::kArmedStock;
     for (int i = 0; i < 5; ++i) {
         BlackHole& hole = set.slots[i];
-        const double a = i * 2 * M_PI / 5;
+        const double a = i * 2 * std::numbers::pi / 5;
         hole.x = 319 + static_cast<int>(std::cos(a) * 120);
         hole.y = 239 + static_cast<int>(std::sin(a) * 120);
         hole.depth = 10 + 20 * i;
