@@ -10,7 +10,18 @@
 
 #include "platform/windows/FileHandle.h"
 #include "platform/windows/GameFolders.h"
+#include "platform/windows/SaveWrite.h"
 #include "platform/windows/WideText.h"
+
+namespace save_file {
+
+BOOL SystemWrite(HANDLE file, const void* bytes, DWORD count, DWORD* written) {
+    return WriteFile(file, bytes, count, written, nullptr);
+}
+
+BytesWriter writeBytes = SystemWrite;
+
+}  // namespace save_file
 
 namespace {
 
@@ -52,7 +63,7 @@ bool WriteAll(HANDLE file, const std::string& text) {
     while (done < text.size()) {
         const DWORD chunk = static_cast<DWORD>(std::min<size_t>(text.size() - done, 1u << 30));
         DWORD written = 0;
-        if (!WriteFile(file, text.data() + done, chunk, &written, nullptr))
+        if (!save_file::writeBytes(file, text.data() + done, chunk, &written))
             return false;
         if (written == 0) {
             SetLastError(ERROR_WRITE_FAULT);
