@@ -4,7 +4,7 @@
 
 #include "app/Backdrop.h"
 #include "app/FontResource.h"
-#include "app/ScreenConfig.h"
+#include "app/GameStart.h"
 #include "app/TitleMenu.h"
 #include "i18n/Catalogue.h"
 #include "i18n/Language.h"
@@ -24,19 +24,10 @@ constexpr int kIconResource = 103;
 
 int main() {
     SetWindowIconID(kIconResource);
-    ScreenConfig::Instance().SetTitle("Nightglaze");
-    ScreenConfig::Instance().SetGraphMode(640, 480, 32);
-    ScreenConfig::Instance().SetWindowed(true);
-    SetOutApplicationLogValidFlag(FALSE);
-    if (DxLib_Init() < 0)
+    if (!StartGameKit())
         return -1;
     // The texts follow the languages the player's system prefers.
     i18n::Catalogue::Instance().Use(i18n::SystemLanguage());
-
-    SetDXArchiveExtension("dat");
-    SetDXArchiveKeyString(NIGHTGLAZE_ARCHIVE_KEY);
-    SetDrawScreen(DX_SCREEN_BACK);
-    SetDrawMode(DX_DRAWMODE_BILINEAR);
     // A browser tab is closed more often than a game is quit.
     SetPageHideCallback([] { SaveData::Instance().Save(); });
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/FontResource.h"
-#include "app/ScreenConfig.h"
+#include "app/GameStart.h"
 #include "bench/PlayArrangement.h"
 #include "platform/Kit.h"
 #include "play/PlayScene.h"
@@ -27,16 +27,8 @@ double Milliseconds(std::chrono::steady_clock::duration d) {
 }  // namespace
 
 int main() {
-    ScreenConfig::Instance().SetTitle("Nightglaze");
-    ScreenConfig::Instance().SetGraphMode(640, 480, 32);
-    ScreenConfig::Instance().SetWindowed(true);
-    SetOutApplicationLogValidFlag(FALSE);
-    if (DxLib_Init() < 0)
+    if (!StartGameKit())
         return 1;
-    SetDXArchiveExtension("dat");
-    SetDXArchiveKeyString(NIGHTGLAZE_ARCHIVE_KEY);
-    SetDrawScreen(DX_SCREEN_BACK);
-    SetDrawMode(DX_DRAWMODE_BILINEAR);
     std::vector<double> field;
     {
         FontResource font;

@@ -23,7 +23,7 @@
 
 #include "app/Backdrop.h"
 #include "app/FontResource.h"
-#include "app/ScreenConfig.h"
+#include "app/GameStart.h"
 #include "app/TitleMenu.h"
 #include "platform/Headless.h"
 #include "platform/Kit.h"
@@ -326,18 +326,10 @@ int main(int argc, char** argv) {
 
     kit::UseHeadless(true);
     kit::SetRandomSeed(2024);
-    ScreenConfig::Instance().SetTitle("Nightglaze");
-    ScreenConfig::Instance().SetGraphMode(640, 480, 32);
-    ScreenConfig::Instance().SetWindowed(true);
-    SetOutApplicationLogValidFlag(FALSE);
-    if (DxLib_Init() < 0) {
+    if (!StartGameKit()) {
         std::fprintf(stderr, "the kit did not start\n");
         return 1;
     }
-    SetDXArchiveExtension("dat");
-    SetDXArchiveKeyString(NIGHTGLAZE_ARCHIVE_KEY);
-    SetDrawScreen(DX_SCREEN_BACK);
-    SetDrawMode(DX_DRAWMODE_BILINEAR);
 
     std::optional<FontResource> font;
     font.emplace();
