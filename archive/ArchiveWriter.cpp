@@ -44,7 +44,7 @@ void CompressAll(const std::vector<const PackNode*>& files, std::vector<PackedDa
             if (data.empty())
                 continue;
             std::vector<uint8_t> block = Compress(data.data(), data.size());
-            if (!block.empty() && block.size() < data.size())
+            if (!block.empty() && WorthCompressing(block.size(), data.size()))
                 packed[order[i]].block = std::move(block);
         }
     };

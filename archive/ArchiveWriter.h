@@ -1,6 +1,6 @@
 // Writes archives in the form the reader reads: version 4, names in
-// Shift-JIS (code page 932), each file compressed when that makes it smaller
-// and stored otherwise, the whole file scrambled with the key.
+// Shift-JIS (code page 932), each file compressed when that saves at least a
+// 32nd of it and stored otherwise, the whole file scrambled with the key.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +10,14 @@
 #include "archive/ArchiveKey.h"
 
 namespace archive {
+
+// Whether a file of `size` bytes is kept compressed as `packedSize` bytes. A
+// compressed file is unpacked whole when it is opened, where a stored one
+// is read piece by piece as it is wanted (the music as it plays), so a few
+// bytes saved are not worth it.
+inline bool WorthCompressing(size_t packedSize, size_t size) {
+    return packedSize <= size - size / 32;
+}
 
 // A file or folder to be packed. Children are written in the order given.
 struct PackNode {

@@ -48,6 +48,14 @@ void Flatten(const PackNode& node, const std::string& prefix, std::map<std::stri
     }
 }
 
+// Noise with a short run of zeros at its end: compression saves a few
+// bytes, far less than a 32nd, so it is stored.
+Bytes NearlyNoise() {
+    Bytes bytes = Noise(6400, 4);
+    bytes.insert(bytes.end(), 64, 0);
+    return bytes;
+}
+
 PackNode Tree(size_t bigSize) {
     return DirNode(
         "",
@@ -56,6 +64,7 @@ PackNode Tree(size_t bigSize) {
             FileNode("ひよこ5.png", Noise(700, 2)),
             FileNode("無題.wav", Sound(bigSize)),
             FileNode("empty.bin", {}),
+            FileNode("nearly noise.bin", NearlyNoise()),
             FileNode("one", {7}),
             FileNode("three", {1, 2, 3}),
             FileNode("four", {4, 4, 4, 4}),
@@ -128,12 +137,20 @@ TEST(ArchiveRoundTrip, PackListReadCompare) {
             archive::FileEntry found;
             EXPECT_TRUE(opened->Find(item.path, found)) << item.path;
             EXPECT_EQ(found.dataOffset, item.entry.dataOffset) << item.path;
-            // Kept raw only when compression would not make it smaller.
+            // Kept raw only when compression would save less than a 32nd:
+            // the nearly random file is a little smaller compressed, yet
+            // stored.
+            if (item.path == "nearly noise.bin") {
+                EXPECT_LT(archive::Compress(expected.data(), expected.size()).size(),
+                          expected.size());
+                EXPECT_TRUE(opened->IsStored(item.entry));
+            }
             if (opened->IsStored(item.entry)) {
                 const Bytes block = archive::Compress(expected.data(), expected.size());
-                EXPECT_GE(block.size(), expected.size()) << item.path;
+                EXPECT_GT(block.size() + expected.size() / 32, expected.size()) << item.path;
             } else {
-                EXPECT_LT(item.entry.packedSize, item.entry.size) << item.path;
+                EXPECT_LE(item.entry.packedSize + item.entry.size / 32, item.entry.size)
+                    << item.path;
                 if (bigSize < 10000) {
                     Bytes block(item.entry.packedSize);
                     ASSERT_TRUE(

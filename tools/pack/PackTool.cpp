@@ -55,7 +55,7 @@ const std::map<std::string, const char*> kCommandHelp = {
      "\n"
      "Packs the files and folders under DIR into ARCHIVE; they become the\n"
      "archive's root, so DIR/star.png is found as \"data\\star.png\" when ARCHIVE\n"
-     "is data.dat. Each file is compressed when that makes it smaller.\n"
+     "is data.dat. Each file is compressed when that saves at least a 32nd of it.\n"
      "\n"
      "  --exclude PATTERN  leave out files whose name or path under DIR\n"
      "                     matches PATTERN (* and ?); may be repeated\n"
