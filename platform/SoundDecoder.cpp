@@ -66,9 +66,12 @@ SoundDecoder::SoundDecoder(std::string path, std::unique_ptr<archive::DataStream
         Fail();
         return;
     }
-    // The whole file, whatever was read of it before.
+    // The whole file, whatever was read of it before. Room is made for it
+    // at once, and filled a slice at a time: megabytes of music written at
+    // once (even zeros) would take a frame's time without threads.
     stream_->Seek(0);
-    bytes_.resize(static_cast<size_t>(stream_->Size()));
+    size_ = static_cast<size_t>(stream_->Size());
+    bytes_.reserve(size_);
 }
 
 SoundDecoder::~SoundDecoder() = default;
@@ -84,13 +87,14 @@ bool SoundDecoder::Step(size_t bytes) {
     bytes = std::max<size_t>(bytes, 1);
     switch (phase_) {
         case Phase::Reading: {
-            const size_t want = std::min(bytes, bytes_.size() - read_);
+            const size_t want = std::min(bytes, size_ - read_);
+            bytes_.resize(read_ + want);
             if (want > 0 && stream_->Read(bytes_.data() + read_, want) != want) {
                 Fail();
                 return true;
             }
             read_ += want;
-            if (read_ < bytes_.size())
+            if (read_ < size_)
                 return false;
             stream_.reset();
             key = MakeDecodedKey(path_.c_str(), bytes_, rate_);
@@ -109,15 +113,18 @@ bool SoundDecoder::Step(size_t bytes) {
                 return true;
             }
             const size_t inSamples = layout_.dataBytes / 2 / layout_.channels * layout_.channels;
-            data->samples.resize(inSamples * 2 / layout_.channels);
-            data->frames = static_cast<int64_t>(data->samples.size() / 2);
+            // Filled as the samples are copied, like the file's bytes.
+            const size_t outSamples = inSamples * 2 / layout_.channels;
+            data->samples.reserve(outSamples);
+            data->frames = static_cast<int64_t>(outSamples / 2);
             phase_ = Phase::Copying;
             return false;
         }
         case Phase::Copying: {
-            const size_t total = data->samples.size() / 2 * layout_.channels;
+            const size_t total = static_cast<size_t>(data->frames) * layout_.channels;
             const size_t count = std::min(total - copied_, std::max<size_t>(bytes / 2, 1));
             const uint8_t* in = bytes_.data() + layout_.dataOffset + copied_ * 2;
+            data->samples.resize((copied_ + count) * 2 / layout_.channels);
             int16_t* out = data->samples.data();
             if (layout_.channels == 2) {
                 std::memcpy(out + copied_, in, count * 2);

@@ -55,6 +55,7 @@ private:
     int rate_ = 0;
     Phase phase_ = Phase::Reading;
     std::vector<uint8_t> bytes_;
+    size_t size_ = 0;  // of the file
     size_t read_ = 0;
     WavLayout layout_;
     size_t copied_ = 0;  // input samples copied so far
