@@ -61,6 +61,8 @@ int MakeMaskFromValues(const std::vector<uint8_t>& values, int width, int height
 // The font file text is drawn with now (the face chosen by ChangeFont, or its
 // stand-in); empty when there is none and text is left out.
 std::string CurrentFontFile();
+// The file of the face open now, without opening one ("" when none is).
+std::string OpenFontFile();
 int LiveImageCount();  // images alive now (leak checks across scene visits)
 int LiveSoundCount();  // sounds alive now
 // Released sounds whose last plays still fade or ring out in the mixer.

@@ -125,4 +125,8 @@ std::string CurrentFontFile() {
     return text.fontFile;
 }
 
+std::string OpenFontFile() {
+    return TextRenderer::Instance().fontFile;
+}
+
 }  // namespace kit

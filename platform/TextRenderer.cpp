@@ -39,6 +39,16 @@ void TextRenderer::SelectFace(const std::string& name) {
         return;
     family = name;
     Release();
+    if (!OpenFace())
+        return;
+    // Sizing a letter of each script (Latin, hiragana, katakana, kanji)
+    // makes the face's shaping plan for it; the first also loads the
+    // face's substitution tables.
+    for (const char* letter : {"A", "あ", "ア", "字"}) {
+        int width = 0;
+        int height = 0;
+        TTF_SizeUTF8(font, letter, &width, &height);
+    }
 }
 
 void TextRenderer::SetPointSize(int size) {

@@ -24,7 +24,9 @@ public:
     // Makes a font file usable by this process only; false when it is no font.
     bool AddFontFile(const std::string& path);
     bool RemoveFontFile(const std::string& path);
-    // Chooses the face for all text; it is opened when text is next drawn.
+    // Chooses the face for all text and opens it, with its shaping made
+    // ready for the scripts the game writes in: done on the first text
+    // drawn, this would take a frame of play's time in the browser.
     void SelectFace(const std::string& name);
     // Chooses the size for all text, likewise.
     void SetPointSize(int size);

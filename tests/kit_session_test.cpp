@@ -281,6 +281,9 @@ TEST_F(KitSession, PrivateFontIsChosenByItsJapaneseFamilyName) {
     EXPECT_EQ(AddFontResourceExA("data\\no such font.ttf", FR_PRIVATE, nullptr), 0);
     EXPECT_EQ(RemoveFontResourceExA("data\\no such font.ttf", FR_PRIVATE, nullptr), 0);
     ChangeFont("しねきゃぷしょん", 0);
+    // Opened as it is chosen (a stand-in here), not with the first text,
+    // which would be a frame of play.
+    EXPECT_NE(kit::OpenFontFile(), "");
     const std::string before = kit::CurrentFontFile();
     EXPECT_EQ(before.find("cinecaption227"), std::string::npos);
     if (AddFontResourceExA("data\\cinecaption227.ttf", FR_PRIVATE, nullptr) == 0) {
