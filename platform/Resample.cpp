@@ -114,7 +114,21 @@ inline __m128i Mix(__m128i t00, __m128i t10, __m128i t01, __m128i t11, __m128i w
 // the frame keeps (255 * 256 - alpha) / (255 * 256) of itself, and that part
 // times 256 is clear * frame * 257 / 65536, a hair under clear * frame / 255.
 inline __m128i OverPair(__m128i sum, __m128i frame, __m128i clear) {
+#if defined(__wasm_simd128__)
+    // WebAssembly has no high half of a 16-bit product, and the form that
+    // stands in for it takes six operations. Split at its eighth bit into
+    // high and low, P = clear * frame gives P * 257 / 65536, rounded down,
+    // as high + (low + high) / 256 rounded down; both parts come from
+    // products of bytes, which 16 bits hold.
+    const __m128i low8 = _mm_set1_epi16(0xFF);
+    const __m128i byLow = _mm_mullo_epi16(_mm_and_si128(clear, low8), frame);
+    const __m128i high =
+        _mm_add_epi16(_mm_mullo_epi16(_mm_srli_epi16(clear, 8), frame), _mm_srli_epi16(byLow, 8));
+    const __m128i under =
+        _mm_add_epi16(high, _mm_srli_epi16(_mm_add_epi16(_mm_and_si128(byLow, low8), high), 8));
+#else
     const __m128i under = _mm_mulhi_epu16(clear, _mm_mullo_epi16(frame, _mm_set1_epi16(257)));
+#endif
     return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(sum, under), _mm_set1_epi16(128)), 8);
 }
 
@@ -189,7 +203,11 @@ struct RowSpan {
 
 // The nearest integer (ties to even): one instruction where SSE2 is at hand.
 inline int64_t RoundToInt(double value) {
-#if defined(__SSE2__)
+#if defined(__wasm__)
+    // WebAssembly's own nearest: the SSE2 header's stand-in for the
+    // conversion tests and calls on every row.
+    return static_cast<int64_t>(__builtin_rint(value));
+#elif defined(__SSE2__)
     return _mm_cvtsd_si64(_mm_set_sd(value));
 #else
     return std::llrint(value);

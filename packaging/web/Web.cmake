@@ -36,8 +36,9 @@ function(nightglaze_web_module target)
     "SHELL:--preload-file ${web_data_dir}/data.dat@/data.dat"
     "SHELL:--preload-file ${web_font}@/data/cinecaption227.ttf"
     -msimd128)
+  # The data is packed by the link: a new data.dat or font links anew.
   set_target_properties(${target} PROPERTIES SUFFIX ".js" LINK_DEPENDS
-                        ${CMAKE_SOURCE_DIR}/packaging/web/library.js)
+                        "${CMAKE_SOURCE_DIR}/packaging/web/library.js;${web_data_dir}/data.dat;${web_font}")
 endfunction()
 nightglaze_web_module(nightglaze)
 
@@ -57,8 +58,11 @@ add_custom_target(nightglaze_site ALL
   VERBATIM)
 
 # WebAssembly SIMD: the loops the compiler vectorises, and the kit's SSE2
-# rows through emscripten's SSE2 headers, run four lanes at a time.
-target_compile_options(nightglaze_kit PRIVATE -msimd128 -msse2)
+# rows through emscripten's SSE2 headers, run four lanes at a time. The
+# kit's conversions from floating point take the one saturating instruction
+# rather than a guarded sequence each (every row of a turned picture has
+# several).
+target_compile_options(nightglaze_kit PRIVATE -msimd128 -msse2 -mnontrapping-fptoint)
 target_compile_options(nightglaze_lib PRIVATE -msimd128)
 
 # The benchmark's page: the heaviest play frame in the game's own page
