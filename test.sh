@@ -7,7 +7,8 @@
 # UndefinedBehaviorSanitizer; the audio tests under ThreadSanitizer; the
 # Windows build, its zip and its installer under Wine (scripts/build-windows.sh,
 # tests/windows/run.sh); the browser build played in headless Chromium
-# (scripts/build-web.sh, tests/web/run.sh); and a short run of each fuzz target (FUZZ_SECONDS,
+# (scripts/build-web.sh, tests/web/run.sh), and the unit tests of that build in
+# node (tests/web/unit.sh); and a short run of each fuzz target (FUZZ_SECONDS,
 # 20 by default; 0 skips).
 set -uo pipefail
 cd "$(dirname "$0")"
@@ -120,6 +121,12 @@ stage_done "Windows build under Wine"
 section "browser build in Chromium"
 stage eval 'scripts/build-web.sh --data build/game && tests/web/run.sh'
 stage_done "browser build in Chromium"
+
+# The unit tests built with emscripten in the tree of the browser build above
+# (its objects shared) and run in node, each test in a process of its own.
+section "unit tests in node"
+stage tests/web/unit.sh
+stage_done "unit tests in node"
 
 if [[ "$fuzz_seconds" != 0 && -x fuzz/run.sh ]]; then
   section "fuzzing, ${fuzz_seconds} s a target"

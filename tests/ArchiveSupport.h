@@ -98,6 +98,11 @@ inline std::filesystem::path PackTool() {
            (std::string("tools/pack/nightglaze-pack") + test::os::ExecutableSuffix());
 }
 
+// True when the packer is built and this process can run it.
+inline bool PackToolRuns() {
+    return test::os::ProcessesRun() && std::filesystem::exists(PackTool());
+}
+
 // An empty folder of this process under the temporary folder, removed with
 // everything in it at the end.
 class TempFolder {

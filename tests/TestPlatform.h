@@ -1,6 +1,9 @@
 // What the tests do differently on each system: processes, the environment,
 // temporary folders, links and running a program. One file per system
-// (posix/TestPlatform.cpp, windows/TestPlatform.cpp), chosen by the build.
+// (posix/TestPlatform.cpp, windows/TestPlatform.cpp), chosen by the build;
+// on POSIX the processes, programs and what the system offers are in
+// posix/TestSystem.cpp, which the browser build's web/TestSystem.cpp
+// replaces (its tests run in node, one process on one thread).
 #pragma once
 
 #include <ctime>
@@ -54,12 +57,26 @@ struct ProgramRun {
     std::string err;
 };
 ProgramRun RunProgram(const std::vector<std::string>& argv);
+// True where the tests can start other processes at all (a child of their
+// own, the packer, ...).
+bool ProcessesRun();
 // True where the build machine's own programs (fc-query, ...) can be run.
 bool HostProgramsRun();
+// True where a test can start a thread of its own, and SDL its audio thread.
+bool ThreadsRun();
 
 // True where the C library's long double sinl, cosl, atan2l and sqrtl are
 // exact enough to judge the rules' own functions by.
 bool LongDoubleMathIsAReference();
+// True where the C library's iconv converts as the one the archive's code
+// page tables were read from (GNU's): it refuses what a page lacks.
+bool IconvIsAReference();
+
+// True where the file system gives a file a second name (a hard link).
+bool HardLinksMade();
+// True where a test can capture what the process writes to its standard
+// error (GoogleTest's CaptureStderr).
+bool StandardErrorCaptured();
 
 // True where a face that is not there is stood in for by the fonts the
 // build configured (fontconfig); elsewhere the system has what it has.

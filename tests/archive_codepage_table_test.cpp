@@ -9,6 +9,7 @@
 #include <string>
 
 #include "archive/ArchiveName.h"
+#include "tests/TestPlatform.h"
 
 #if __has_include(<iconv.h>)
 #include <iconv.h>
@@ -69,6 +70,8 @@ TEST_P(CodePageTables, ConvertLikeIconv) {
     Iconv encode(charset, "UTF-8");
     if (!decode.Valid() || !encode.Valid())
         GTEST_SKIP() << "the system's iconv has no " << charset;
+    if (!test::os::IconvIsAReference())
+        GTEST_SKIP() << "the system's iconv does not refuse what a page lacks";
 
     // Bytes to UTF-8: each byte alone, and for double-byte pages each byte
     // followed by each other. (Pairs of a single-byte page are left out:

@@ -70,7 +70,7 @@ TEST_F(ArchiveCodePageTest, NamesOfOtherCodePages) {
         EXPECT_EQ(ReadData("DATA\\" + c.folder + "\\" + UpperAscii(c.file)), inner);
         EXPECT_EQ(ReadData("data\\star.png"), "star");
 
-        if (!fs::exists(kTool))
+        if (!PackToolRuns())
             continue;
         const fs::path out = root_ / "out" / std::to_string(&c - cases);
         const test::os::ProgramRun run = test::os::RunProgram(
@@ -82,8 +82,9 @@ TEST_F(ArchiveCodePageTest, NamesOfOtherCodePages) {
             EXPECT_EQ(ReadAll(out / "Star.png"), Text("star"));
         }
     }
-    if (!fs::exists(kTool))
-        GTEST_SKIP() << "nightglaze-pack is not built; the game's reads were checked";
+    if (!PackToolRuns())
+        GTEST_SKIP()
+            << "nightglaze-pack is not built or cannot be run here; the game's reads were checked";
 }
 
 }  // namespace

@@ -55,8 +55,8 @@ ToolRun Tool(const std::string& args) {
 class ArchiveToolTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!fs::exists(kTool))
-            GTEST_SKIP() << "nightglaze-pack is not built";
+        if (!PackToolRuns())
+            GTEST_SKIP() << "nightglaze-pack is not built or cannot be run here";
     }
     std::string Q(const fs::path& p) const {
         std::string quoted(1, '\'');

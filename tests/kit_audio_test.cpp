@@ -426,6 +426,8 @@ TEST(KitAudioWithoutDevice, PlaysStillEndInRealTime) {
 }
 
 TEST(KitAudioOnADevice, TheAudioThreadPlaysAndReportsBack) {
+    if (!test::os::ThreadsRun())
+        GTEST_SKIP() << "this build has no threads";
     // SDL's silent stand-in device runs a real audio thread at real speed.
     {
         test::ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
@@ -470,6 +472,8 @@ TEST(KitAudioOnADevice, TheAudioThreadPlaysAndReportsBack) {
 }
 
 TEST(KitAudioRing, BatchesCrossToAnotherThreadWholeAndInOrder) {
+    if (!test::os::ThreadsRun())
+        GTEST_SKIP() << "this build has no threads";
     // The game thread publishes frames of requests while the audio thread
     // drains them: every command arrives once, in order, and a drain never
     // ends inside a frame's batch. Each command carries its running number

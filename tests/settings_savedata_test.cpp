@@ -10,6 +10,7 @@
 
 #include "audio/MasterVolume.h"
 #include "settings/SaveData.h"
+#include "tests/TestPlatform.h"
 #include "tests/TestSupport.h"
 
 namespace {
@@ -87,9 +88,13 @@ TEST(SaveData, UnreadableFileGivesTheDefaultsAndSavingOverItFails) {
     EXPECT_EQ(GetMusicVolume(), 128);
     EXPECT_EQ(GetEffectVolume(), 64);
     EXPECT_EQ(SaveData::Instance().GetString("tips"), "on");
-    testing::internal::CaptureStderr();
-    SaveData::Instance().Save();
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("savedata.txt"), std::string::npos);
+    if (test::os::StandardErrorCaptured()) {
+        testing::internal::CaptureStderr();
+        SaveData::Instance().Save();
+        EXPECT_NE(testing::internal::GetCapturedStderr().find("savedata.txt"), std::string::npos);
+    } else {
+        SaveData::Instance().Save();
+    }
     EXPECT_TRUE(fs::is_directory(SaveData::kFileName));
     // Nothing is left behind beside it.
     EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1);
@@ -112,6 +117,8 @@ TEST(SaveData, SettersStoreTextAndSaveWritesExactBytes) {
 }
 
 TEST(SaveData, SaveReplacesTheFileInOneStep) {
+    if (!test::os::HardLinksMade())
+        GTEST_SKIP() << "no hard links here to tell a replacement from a rewrite";
     test::ScopedWorkDir dir;
     test::SetSaveFile("bgm 1\nse 2\ntips off\n");
     // A second name for the old file: writing in place would change it too,

@@ -63,7 +63,10 @@ add_custom_target(nightglaze_site ALL
 # rather than a guarded sequence each (every row of a turned picture has
 # several).
 target_compile_options(nightglaze_kit PRIVATE -msimd128 -msse2 -mnontrapping-fptoint)
-target_compile_options(nightglaze_lib PRIVATE -msimd128)
+# Not the game's own code: it has no loop that gains from it, and this
+# compiler (Debian's clang 14) can turn a value read into two lanes into a
+# second read made after the value was changed. A spark then moved by its
+# next frame's speed; the unit tests under node (tests/web/unit.sh) caught it.
 
 # The benchmark's page: the heaviest play frame in the game's own page
 # (bench/web/run.sh builds it; the site does not ship it).

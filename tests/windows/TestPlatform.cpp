@@ -309,6 +309,26 @@ bool FontStandInsAreTheBuilds() {
     return false;
 }
 
+bool IconvIsAReference() {
+    return true;
+}
+
+bool HardLinksMade() {
+    return true;
+}
+
+bool StandardErrorCaptured() {
+    return true;
+}
+
+bool ProcessesRun() {
+    return true;
+}
+
+bool ThreadsRun() {
+    return true;
+}
+
 bool HostProgramsRun() {
     return false;
 }
