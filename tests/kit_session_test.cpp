@@ -281,9 +281,6 @@ TEST_F(KitSession, PrivateFontIsChosenByItsJapaneseFamilyName) {
     EXPECT_EQ(AddFontResourceExA("data\\no such font.ttf", FR_PRIVATE, nullptr), 0);
     EXPECT_EQ(RemoveFontResourceExA("data\\no such font.ttf", FR_PRIVATE, nullptr), 0);
     ChangeFont("しねきゃぷしょん", 0);
-    // Opened as it is chosen (a stand-in here), not with the first text,
-    // which would be a frame of play.
-    EXPECT_NE(kit::OpenFontFile(), "");
     const std::string before = kit::CurrentFontFile();
     EXPECT_EQ(before.find("cinecaption227"), std::string::npos);
     if (AddFontResourceExA("data\\cinecaption227.ttf", FR_PRIVATE, nullptr) == 0) {
@@ -293,6 +290,11 @@ TEST_F(KitSession, PrivateFontIsChosenByItsJapaneseFamilyName) {
     const std::string chosen = kit::CurrentFontFile();
     EXPECT_NE(chosen.find("cinecaption227.ttf"), std::string::npos) << chosen;
     EXPECT_GT(GetDrawStringWidth("ちょくせん", 15), 0);
+    // Chosen anew, the face is opened at once, not with the first text drawn
+    // (which would be a frame of play).
+    ChangeFont("no face of this name", 0);
+    ChangeFont("しねきゃぷしょん", 0);
+    EXPECT_NE(kit::OpenFontFile().find("cinecaption227.ttf"), std::string::npos);
     EXPECT_EQ(RemoveFontResourceExA("data\\cinecaption227.ttf", FR_PRIVATE, nullptr), 1);
     EXPECT_EQ(kit::CurrentFontFile().find("cinecaption227"), std::string::npos);
 }
