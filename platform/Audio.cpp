@@ -38,9 +38,11 @@ bool LooksLikeWav(const std::vector<uint8_t>& bytes) {
 }
 // Without threads, the long sounds are decoded between frames in slices of
 // this many bytes, for this long at most after each frame: the four music
-// layers of play take a quarter of a second or so to be ready, and no frame
-// waits for them.
-constexpr size_t kSliceBytes = size_t(256) << 10;
+// layers of play take a second or so to be ready, and no frame waits for
+// them. A slice is small, since the last one may end past the time: one
+// written into memory the page has not touched yet takes a few milliseconds
+// on a slow machine.
+constexpr size_t kSliceBytes = size_t(64) << 10;
 constexpr int kSliceMicrosecondsPerFrame = 4000;
 // More buffers than this for one handle would only be a runaway request.
 constexpr int kMaxBuffers = 64;
