@@ -1,7 +1,8 @@
 // The browser build's tests run in node: one process, one thread, no
-// programs started from inside, and emscripten's C library. The process's id and whether another
-// one still runs are node's own, so that each run's folder is named apart and the folders of killed
-// runs are swept away as on the desktop.
+// programs started from inside, and emscripten's C library. The process's
+// id and whether another one still runs are node's own, so that each run's
+// folder is named apart and the folders of killed runs are swept away as on
+// the desktop.
 #include "tests/TestPlatform.h"
 
 #include <emscripten.h>
