@@ -68,7 +68,11 @@ for package in libsdl2 libsdl2-image libsdl2-ttf freetype harfbuzz pixman; do
   folder[$package]=$(debian_source_fetch "$package" "$out/src")
 done
 emcc_version=$(dpkg-query -W -f='${Version}' emscripten)
-key=$(for p in emscripten libsdl2 libsdl2-image libsdl2-ttf freetype harfbuzz pixman; do
+# Raised whenever the way the libraries are built changes, so that a kept
+# build of an older way is not taken for this one.
+recipe=2
+key=$(echo "recipe $recipe"
+for p in emscripten libsdl2 libsdl2-image libsdl2-ttf freetype harfbuzz pixman; do
   if [[ $p == emscripten ]]; then echo "emscripten $emcc_version"; else echo "$p ${version[$p]}"; fi
 done)
 prefix=$out/libs/$(sha1sum <<<"$key" | cut -c1-12)
@@ -134,22 +138,32 @@ library() {
 
 # SDL's configure checks take longer under emscripten than its build: its
 # sources are compiled here with its own emscripten configuration header,
-# only the parts that build uses.
+# only the parts that build uses. The page shows the frames itself and
+# never asks SDL for OpenGL ES: without it, neither SDL's renderer over it
+# nor emscripten's WebGL library is linked into the game.
 sdl2_build() {
   local src=$1/src
+  cp -r "$1/include" "$build/include"
+  sed -i -E 's@^#define (SDL_VIDEO_RENDER_OGL_ES2|SDL_VIDEO_OPENGL_ES2|SDL_VIDEO_OPENGL_EGL) 1$@/* #undef \1 */@' \
+    "$build/include/SDL_config_emscripten.h"
+  if grep -qE '^#define SDL_VIDEO_(RENDER_OGL_ES2|OPENGL_ES2|OPENGL_EGL) ' \
+    "$build/include/SDL_config_emscripten.h"; then
+    echo "SDL's emscripten configuration still asks for OpenGL ES" >&2
+    exit 1
+  fi
   {
     ls "$src"/*.c
     for dir in atomic audio audio/emscripten audio/disk audio/dummy cpuinfo dynapi events file \
       filesystem/emscripten haptic haptic/dummy joystick joystick/emscripten libm \
       loadso/dlopen locale locale/emscripten misc misc/emscripten power power/emscripten \
-      render render/software render/opengles2 sensor sensor/dummy stdlib thread \
+      render render/software sensor sensor/dummy stdlib thread \
       thread/generic timer timer/unix video video/emscripten video/yuv2rgb; do
       ls "$src/$dir"/*.c
     done
   } >"$build/sources"
-  compile_library libSDL2.a -I"$1/include"
+  compile_library libSDL2.a -I"$build/include"
   mkdir -p "$prefix/include/SDL2"
-  cp "$1"/include/*.h "$prefix/include/SDL2/"
+  cp "$build"/include/*.h "$prefix/include/SDL2/"
   pkg_file sdl2 "${version[libsdl2]%%+*}" "-I\${includedir}/SDL2 -D_REENTRANT" "-L\${libdir} -lSDL2"
 }
 
