@@ -37,13 +37,12 @@ bool LooksLikeWav(const std::vector<uint8_t>& bytes) {
            std::equal(bytes.begin() + 8, bytes.begin() + 12, "WAVE");
 }
 // Without threads, the long sounds are decoded between frames in slices of
-// this many bytes, for this long at most after each frame: the four music
+// this many bytes, within the time DecodeDeadline gives: the four music
 // layers of play take a second or so to be ready, and no frame waits for
 // them. A slice is small, since the last one may end past the time: one
 // written into memory the page has not touched yet takes a few milliseconds
 // on a slow machine.
 constexpr size_t kSliceBytes = size_t(64) << 10;
-constexpr int kSliceMicrosecondsPerFrame = 4000;
 // More buffers than this for one handle would only be a runaway request.
 constexpr int kMaxBuffers = 64;
 
@@ -89,6 +88,9 @@ struct AudioState {
     int frameCount = 0;
     bool capture = false;
     std::vector<int16_t> captured;
+
+    // When the frame's work began (performance counter; 0: not known).
+    uint64_t frameBegan = 0;
 
     // Without a device: real time still passes for the plays.
     std::chrono::steady_clock::time_point lastAdvance;
@@ -171,9 +173,8 @@ bool Ready(Channel* channel, bool wait) {
 // this frame's share of time is spent.
 void DecodeBetweenFrames() {
     AudioState& s = State();
-    const uint64_t frequency = SDL_GetPerformanceFrequency();
     const uint64_t until =
-        SDL_GetPerformanceCounter() + frequency * kSliceMicrosecondsPerFrame / 1000000;
+        DecodeDeadline(SDL_GetPerformanceCounter(), s.frameBegan, SDL_GetPerformanceFrequency());
     for (auto& [channel, decoding] : s.decoding) {
         if (decoding.worker.valid())
             continue;
@@ -371,9 +372,22 @@ void Shutdown() {
     s.issued = 0;
     // The capture stays readable after the session has ended.
     s.frameCount = 0;
+    s.frameBegan = 0;
     s.rate = kDefaultRate;
     s.mode = Mode::Silent;
     s.initialised = false;
+}
+
+uint64_t DecodeDeadline(uint64_t now, uint64_t frameBegan, uint64_t frequency) {
+    const uint64_t share = now + frequency * kDecodeShareMicroseconds / 1000000;
+    if (frameBegan == 0 || frameBegan > now)
+        return share;
+    const uint64_t busy = frameBegan + frequency * kBusyFrameMicroseconds / 1000000;
+    return std::max(now, std::min(share, busy));
+}
+
+void FrameBegins() {
+    State().frameBegan = SDL_GetPerformanceCounter();
 }
 
 void EndFrame() {

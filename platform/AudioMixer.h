@@ -27,6 +27,20 @@ void Shutdown();
 // effect at the start of the same audio buffer. Headless, it also renders
 // one frame of audio into the capture buffer.
 void EndFrame();
+// Called by ScreenFlip when the next frame's work begins, after the wait for
+// the display: the sounds decoded between frames take only what the frame
+// leaves of its time.
+void FrameBegins();
+
+// Where there are no threads, long sounds are decoded in slices after each
+// frame's work: for a share of kDecodeShareMicroseconds, and no longer than
+// until the frame's work, begun at `frameBegan` (0 when unknown), has taken
+// kBusyFrameMicroseconds. A frame that is long already (a scene loading its
+// pictures and sounds) is not made longer: it decodes a single slice, which
+// runs whatever the deadline says, so that the sounds still come.
+constexpr int kDecodeShareMicroseconds = 4000;
+constexpr int kBusyFrameMicroseconds = 10000;
+uint64_t DecodeDeadline(uint64_t now, uint64_t frameBegan, uint64_t frequency);
 
 // --- The mixing core ---------------------------------------------------------
 

@@ -221,6 +221,7 @@ int ScreenFlip() {
     // The frame is not cleared here: an overlay may still capture it.
     if (s.window)
         s.window->Present(s.frame.data());
+    kit::audio::FrameBegins();
     ++s.flips;
     return 0;
 }

@@ -581,6 +581,34 @@ TEST(KitAudioWithoutDevice, LongSoundsDecodeAfterTheLoadAndStillPlayInFull) {
     EXPECT_EQ(CheckSoundMem(pending), -1);
 }
 
+// Without threads the slices of long sounds take only what the frame leaves
+// of its time: a frame already long gets the one slice that always runs.
+TEST(KitAudioWithoutDevice, DecodingBetweenFramesStopsWhereTheFrameIsBusy) {
+    struct Case {
+        const char* what;
+        uint64_t frequency;
+        uint64_t now;
+        uint64_t frameBegan;
+        uint64_t deadline;
+    };
+    const uint64_t us = 1000000;     // a counter in microseconds
+    const uint64_t ns = 1000000000;  // and one in nanoseconds, well on in time
+    const uint64_t t = uint64_t(1) << 50;
+    const Case cases[] = {
+        {"start of the frame unknown: the whole share", us, 5000000, 0, 5004000},
+        {"a frame just begun: the whole share", us, 5000000, 5000000, 5004000},
+        {"a frame 8 ms on: what is left of 10 ms", us, 5000000, 4992000, 5002000},
+        {"a frame 10 ms on: none", us, 5000000, 4990000, 5000000},
+        {"a frame 40 ms on: none, and not in the past", us, 5000000, 4960000, 5000000},
+        {"a start after now (a new session): the share", us, 5000000, 5000100, 5004000},
+        {"nanoseconds: a frame 7 ms on", ns, t, t - 7000000, t + 3000000},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(kit::audio::DecodeDeadline(c.now, c.frameBegan, c.frequency), c.deadline)
+            << c.what;
+    }
+}
+
 namespace {
 
 // A WAV with a chunk of `extra` bytes (odd, so padded) before its samples;
