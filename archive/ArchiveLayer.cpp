@@ -1,5 +1,7 @@
 #include "archive/ArchiveLayer.h"
 
+#include <algorithm>
+
 #include "archive/ArchiveName.h"
 #include "archive/ArchivePath.h"
 
@@ -130,6 +132,26 @@ bool ArchiveLayer::Resolve(const char* path, Resolved& resolved) {
     }
     resolved.plainPath = plain;
     return true;
+}
+
+std::vector<std::string> ArchiveLayer::ArchivedFiles(const char* folder) {
+    std::vector<std::string> files;
+    // Resolving a file of the folder finds the archive that serves it,
+    // whether or not the archive holds that file: "*" is no file's name.
+    Resolved resolved;
+    Resolve((std::string(folder) + "\\*").c_str(), resolved);
+    if (!resolved.archive)
+        return files;
+    std::vector<Archive::Item> items;
+    resolved.archive->List(items);
+    for (const Archive::Item& item : items) {
+        if (item.entry.IsDirectory())
+            continue;
+        std::string path = std::string(folder) + "\\" + item.path;
+        std::replace(path.begin(), path.end(), '/', '\\');
+        files.push_back(std::move(path));
+    }
+    return files;
 }
 
 bool ArchiveLayer::Open(const char* path, DataStream& stream) {

@@ -40,6 +40,11 @@ public:
     // Reads a whole data file.
     bool ReadFile(const char* path, std::vector<uint8_t>& out);
 
+    // The files of the archive that serves `folder` ("data" for data.dat),
+    // as the game writes their paths ("data\\sub\\deep.bmp"), parents'
+    // files before their children's. Empty when no archive serves the folder.
+    std::vector<std::string> ArchivedFiles(const char* folder);
+
     // Closes every archive that no stream reads and forgets the last one
     // used, so that archives changed on disk are read anew.
     void Forget();

@@ -59,4 +59,12 @@ private:
     std::list<Entry> entries_;  // most recently used first
 };
 
+// The pictures (".png" and ".bmp" files) of the archive that serves `folder`,
+// in the order the archive lists them; empty without an archive.
+std::vector<std::string> ArchivedPictures(const char* folder);
+// Decodes a picture into the copies loads share, unless it is there already:
+// the game's first load of it then finds it decoded. Where a frame's time
+// is all there is, the page does this with the time its frames leave over.
+void WarmPicture(const std::string& path);
+
 }  // namespace kit

@@ -4,8 +4,10 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 
+#include "archive/ArchiveLayer.h"
 #include "platform/DataFile.h"
 #include "platform/DecodedCache.h"
 
@@ -140,6 +142,27 @@ std::shared_ptr<KitImage> LoadSharedImage(const char* path) {
     if (image)
         cache.Insert(key, image, image->argb.size() * 4);
     return image;
+}
+
+std::vector<std::string> ArchivedPictures(const char* folder) {
+    std::vector<std::string> pictures;
+    for (std::string& path : archive::ArchiveLayer::Instance().ArchivedFiles(folder)) {
+        const size_t dot = path.rfind('.');
+        if (dot == std::string::npos)
+            continue;
+        std::string extension = path.substr(dot);
+        for (char& c : extension)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (extension == ".png" || extension == ".bmp")
+            pictures.push_back(std::move(path));
+    }
+    return pictures;
+}
+
+void WarmPicture(const std::string& path) {
+    // Loaded and let go at once: the decoded copy waits in the cache.
+    LoadSharedImage(path.c_str());
+    DecodedCache::Instance().Trim();
 }
 
 }  // namespace kit

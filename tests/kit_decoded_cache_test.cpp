@@ -3,15 +3,19 @@
 // and a file whose bytes change is decoded anew.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "archive/ArchiveWriter.h"
 #include "platform/DecodedCache.h"
 #include "platform/Headless.h"
 #include "platform/Kit.h"
+#include "tests/ArchiveSupport.h"
+#include "tests/TestSupport.h"
 
 namespace {
 
@@ -146,6 +150,60 @@ TEST_F(KitDecodedCache, SoundsOfOneFileShareTheDecodeButPlayOnTheirOwn) {
     ScreenFlip();
     ScreenFlip();
     EXPECT_EQ(kit::CapturedAudio().back(), 3000);
+}
+
+// Where a frame's time is all there is, the archive's pictures are decoded
+// ahead of the game's loads: each picture the archive serves for its folder,
+// and nothing else, then waits decoded with no handle holding it.
+TEST_F(KitDecodedCache, ArchivedPicturesAreWarmedAheadOfTheirLoads) {
+    using namespace test::archives;
+    WritePicture(GetColor(255, 0, 0));
+    const Bytes red = ReadAll(kPicture);
+    WritePicture(GetColor(0, 0, 255));
+    const Bytes blue = ReadAll(kPicture);
+    test::ScopedWorkDir inGame;
+    SetDXArchiveExtension("dat");
+    SetDXArchiveKeyString("KorvaMelts");
+    Bytes packed;
+    ASSERT_TRUE(archive::WriteArchive(
+        DirNode("", {FileNode("Red.PNG", red), FileNode("tune.wav", Text("no picture")),
+                     DirNode("sub", {FileNode("blue.png", blue),
+                                     FileNode("broken.bmp", Text("no picture"))})}),
+        archive::ArchiveKey::FromString("KorvaMelts"), packed));
+    WriteFile("data.dat", packed);
+
+    std::vector<std::string> pictures = kit::ArchivedPictures("data");
+    std::sort(pictures.begin(), pictures.end());
+    EXPECT_EQ(pictures, (std::vector<std::string>{"data\\Red.PNG", "data\\sub\\blue.png",
+                                                  "data\\sub\\broken.bmp"}));
+    EXPECT_TRUE(kit::ArchivedPictures("elsewhere").empty());
+
+    kit::DecodedCache& cache = kit::DecodedCache::Instance();
+    cache.Clear();
+    const size_t frameBytes = size_t(640) * 480 * 4;
+    for (const std::string& path : pictures)
+        kit::WarmPicture(path);
+    // The broken one is not kept; warmed again, nothing is added.
+    EXPECT_EQ(cache.EntryCount(), 2u);
+    EXPECT_EQ(cache.IdleBytes(), 2 * frameBytes);
+    kit::WarmPicture(pictures[0]);
+    EXPECT_EQ(cache.EntryCount(), 2u);
+
+    // The game's loads take the warmed copies, which their handles now hold,
+    // each with its own file's pixels.
+    const int blueHandle = LoadGraph("data\\sub\\blue.png");
+    ASSERT_GE(blueHandle, 0);
+    EXPECT_EQ(cache.EntryCount(), 2u);
+    EXPECT_EQ(cache.IdleBytes(), frameBytes);
+    const int redHandle = LoadGraph("data\\Red.PNG");
+    ASSERT_GE(redHandle, 0);
+    EXPECT_EQ(cache.EntryCount(), 2u);
+    EXPECT_EQ(cache.IdleBytes(), 0u);
+    EXPECT_NE(Pixels(blueHandle), Pixels(redHandle));
+    DeleteGraph(blueHandle);
+    DeleteGraph(redHandle);
+    SetDXArchiveExtension(nullptr);
+    SetDXArchiveKeyString(nullptr);
 }
 
 TEST(KitDecodedCacheBudget, ReleasedCopiesAreKeptUpToTheBudgetNewestFirst) {

@@ -6,12 +6,49 @@
 #include <SDL.h>
 #include <emscripten.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
+
+#include "platform/DecodedCache.h"
 
 namespace kit::system {
 
 namespace {
 void (*hideCallback)() = nullptr;
+
+// The page has no thread to decode pictures on, and a scene that loads a
+// dozen of them at once would stall its first frame: the archive's pictures
+// are decoded ahead of the game's loads, one at a frame's end while the
+// frame has been light. Start-up and the first frames of the title go first.
+constexpr int kWarmAfterFrames = 60;
+constexpr uint64_t kWarmBusyMicroseconds = 6000;
+struct Warming {
+    int frames = 0;
+    bool listed = false;
+    std::vector<std::string> left;  // the last is decoded next
+};
+Warming warming;
+uint64_t frameBegan = 0;  // performance counter, when the frame's work began
+
+void WarmAPicture() {
+    if (++warming.frames < kWarmAfterFrames)
+        return;
+    if (!warming.listed) {
+        warming.listed = true;
+        warming.left = ArchivedPictures("data");
+        std::reverse(warming.left.begin(), warming.left.end());
+    }
+    if (warming.left.empty())
+        return;
+    const uint64_t frequency = SDL_GetPerformanceFrequency();
+    if (frameBegan != 0 &&
+        SDL_GetPerformanceCounter() - frameBegan > frequency * kWarmBusyMicroseconds / 1000000) {
+        return;
+    }
+    WarmPicture(warming.left.back());
+    warming.left.pop_back();
+}
 }  // namespace
 
 }  // namespace kit::system
@@ -148,6 +185,7 @@ void WaitForDeadline(uint64_t deadline) {
     // that its jitter never pushes a game frame to the display frame after.
     // At least one display frame always passes: the page must draw.
     const uint64_t early = SDL_GetPerformanceFrequency() / 240;
+    WarmAPicture();
     nightglaze_frame_work_ends();
     if (nightglaze_store_due() && hideCallback != nullptr) {
         hideCallback();
@@ -156,6 +194,7 @@ void WaitForDeadline(uint64_t deadline) {
     do {
         nightglaze_next_display_frame();
     } while (!nightglaze_leaving() && SDL_GetPerformanceCounter() + early < deadline);
+    frameBegan = SDL_GetPerformanceCounter();
     nightglaze_frame_work_starts();
 }
 
@@ -183,6 +222,8 @@ std::launch BackgroundLaunch() {
 }
 
 void SessionStarted() {
+    warming = {};
+    frameBegan = 0;
     nightglaze_keep_audio_helpers();
     EM_ASM({
         if (Module.nightglazeSessionStarted)
