@@ -152,7 +152,10 @@ const buttonAt = (f, x, y, w, h) => {
 };
 const titleButton = (f) => buttonAt(f, 34, 222, 150, 40) && buttonAt(f, 34, 282, 150, 40);
 const musicRow = (f) => buttonAt(f, 236, 98, 52, 52) && buttonAt(f, 358, 98, 52, 52);
-const overlayButtons = (f) => buttonAt(f, 194, 222, 150, 40) && buttonAt(f, 386, 222, 150, 40);
+// Two glowing stars pulled over where the first two buttons are look like
+// buttons too: the third, lower left, is seldom reached by the stars as well.
+const overlayButtons = (f) =>
+  buttonAt(f, 194, 222, 150, 40) && buttonAt(f, 386, 222, 150, 40) && buttonAt(f, 37, 405, 150, 36);
 const screens = {
   title: (f) => titleButton(f) && !musicRow(f),
   config: (f) => musicRow(f) && !titleButton(f),
