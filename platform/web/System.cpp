@@ -32,8 +32,10 @@ Warming warming;
 uint64_t frameBegan = 0;  // performance counter, when the frame's work began
 
 void WarmAPicture() {
-    if (++warming.frames < kWarmAfterFrames)
+    if (warming.frames < kWarmAfterFrames) {
+        ++warming.frames;
         return;
+    }
     if (!warming.listed) {
         warming.listed = true;
         warming.left = ArchivedPictures("data");
