@@ -390,6 +390,10 @@ async function checkPointerMapping() {
   }
   await cdp.send("Emulation.setDeviceMetricsOverride", { width: 1280, height: 960, deviceScaleFactor: 1, mobile: false });
   layout = { width: 1280, height: 960, ratio: 1 };
+  // The game places its picture for the new size with its next frame: a
+  // click aimed before then lands where the picture was.
+  await sleep(500);
+  if (!(await shown("title", 10))) await fail("back at 1280x960, ratio 1: the title menu is not where it should be");
   await cdp.detach();
   cdp = null;
 }
