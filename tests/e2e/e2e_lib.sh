@@ -268,10 +268,13 @@ button_at() {
 # configuration buttons (pause menu and game-over screen); play shows none
 # of them over its navy sky.
 # Two of the title menu's column, since a bright star of a frozen play frame
-# behind an overlay can pass for one button.
+# behind an overlay can pass for one button; and all three of the overlay's,
+# since two glowing stars of play can pass for its upper two.
 title_button() { button_at 34 222 150 40 && button_at 34 282 150 40; }
 music_row() { button_at 236 98 52 52 && button_at 358 98 52 52; }
-overlay_buttons() { button_at 194 222 150 40 && button_at 386 222 150 40; }
+overlay_buttons() {
+    button_at 194 222 150 40 && button_at 386 222 150 40 && button_at 37 405 150 36
+}
 title_shown() { title_button && ! music_row; }
 config_shown() { music_row && ! title_button; }
 paused_shown() { overlay_buttons && ! title_button && ! music_row; }

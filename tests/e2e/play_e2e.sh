@@ -62,11 +62,12 @@ sighted() {
 }
 
 # The score is drawn in white at the top right; a change there from the
-# picture of 0 means the score rose (it never falls).
+# picture of 0 means the score rose (it never falls). Only while play is on
+# the screen: the game-over screen blurs the same corner.
 score_picture() { pixels 520 38 120 20 | awk '{ if ($1 > 200 && $2 > 200) printf "%d,", NR }'; }
 score_zero=$(score_picture)
 [ -n "$score_zero" ] || fail "no score is drawn"
-score_rose() { [ "$(score_picture)" != "$score_zero" ]; }
+score_rose() { [ "$(score_picture)" != "$score_zero" ] && play_shown; }
 
 stars=""
 have_stars() {
@@ -75,7 +76,17 @@ have_stars() {
 }
 
 scored=0
-for _ in 1 2 3 4; do
+waves=0
+while [ "$waves" -lt 8 ]; do
+    waves=$((waves + 1))
+    # Each wave brings the stars nearer, and a slow hand on a busy machine
+    # can let one come all the way: that game is over, and Escape on its
+    # screen starts a new one, with the score at 0 again.
+    if overlay_buttons; then
+        echo "the game ended before the score rose; a new one"
+        press_escape
+        wait_until 10 play_shown || fail "Escape on the game-over screen did not start a new game"
+    fi
     wait_until 20 have_stars || fail "no stars found on the screen"
     placed=0
     seen_blue=0
@@ -111,6 +122,7 @@ for _ in 1 2 3 4; do
     fi
 done
 [ "$scored" = 1 ] || fail "the score never rose above 0"
+echo "the score rose in wave $waves"
 
 # Pause and go on.
 press_escape

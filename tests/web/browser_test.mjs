@@ -271,10 +271,12 @@ function sighted(f, sight) {
 }
 
 // The score is drawn in white at the top right; a change there from the
-// picture of 0 means the score rose (it never falls).
+// picture of 0 means the score rose (it never falls). Only while play is on
+// the screen: the game-over screen blurs the same corner.
 function scorePicture(f) {
   return whitePicture(f, 520, 38, 120, 20);
 }
+const scoreRose = (f, zero) => scorePicture(f) !== zero && screens.play(f);
 
 // The frames of the first seconds of play, while its four long music layers
 // are decoded, reported: a frame is meant to take no more than 50 ms, but a
@@ -305,7 +307,17 @@ async function playScoringGame() {
   const zero = scorePicture(await frame());
   if (!zero) await fail("no score is drawn");
   let scored = false;
-  for (let wave = 0; wave < 4 && !scored; wave++) {
+  let waves = 0;
+  while (waves < 8 && !scored) {
+    waves++;
+    // Each wave brings the stars nearer, and a slow hand on a busy machine
+    // can let one come all the way: that game is over, and Escape on its
+    // screen starts a new one, with the score at 0 again.
+    if (overlayButtons(await frame())) {
+      console.log("the game ended before the score rose; a new one");
+      await pressEscape();
+      if (!(await shown("play", 10))) await fail("Escape on the game-over screen did not start a new game");
+    }
     let stars = [];
     if (!(await waitUntil(20, async () => (stars = findStars(await frame(), sight)).length >= 3)))
       await fail("no stars found on the screen");
@@ -337,9 +349,10 @@ async function playScoringGame() {
     sight.x = 600;
     sight.y = 60;
     await move(sight.x, sight.y);
-    if (seenBlue) scored = await waitUntil(15, async () => scorePicture(await frame()) !== zero);
+    if (seenBlue) scored = await waitUntil(15, async () => scoreRose(await frame(), zero));
   }
   if (!scored) await fail("the score never rose above 0");
+  console.log(`the score rose in wave ${waves}`);
   await screenshot("scored");
 
   await pressEscape();
