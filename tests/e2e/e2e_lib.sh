@@ -263,21 +263,21 @@ button_at() {
     [ "$blue" -gt 300 ] && { ((frame_w % 640 != 0)) || [ "$light" -gt 10 ]; }
 }
 
-# Screens told apart by their buttons: the title menu's endless button, the
-# configuration screen's music row, and the overlay's go-on and
-# configuration buttons (pause menu and game-over screen); play shows none
-# of them over its navy sky.
-# Two of the title menu's column, since a bright star of a frozen play frame
-# behind an overlay can pass for one button; and all three of the overlay's,
-# since two glowing stars of play can pass for its upper two.
+# Screens told apart by their buttons and what lies behind them: the title
+# menu's column, the configuration screen's music row and tips button, and
+# the overlay's three buttons (pause menu and game-over screen). The title
+# menu is drawn over black, play and its overlays over the night sky, mostly
+# blue however many glowing stars have gathered in the middle; the
+# configuration screen over either. A glowing star can pass for a button,
+# never for the title's black, and no screen is told by one button alone.
 title_button() { button_at 34 222 150 40 && button_at 34 282 150 40; }
 music_row() { button_at 236 98 52 52 && button_at 358 98 52 52; }
+tips_button() { button_at 302 342 130 32; }
 overlay_buttons() {
     button_at 194 222 150 40 && button_at 386 222 150 40 && button_at 37 405 150 36
 }
-title_shown() { title_button && ! music_row; }
-config_shown() { music_row && ! title_button; }
-paused_shown() { overlay_buttons && ! title_button && ! music_row; }
-play_shown() {
-    ! title_button && ! overlay_buttons && ! music_row && [ "$(blue_share 200 120 240 240)" -gt 500 ]
-}
+sky_shown() { [ "$(blue_share 200 120 240 240)" -gt 500 ]; }
+title_shown() { title_button && ! sky_shown; }
+config_shown() { music_row && tips_button && ! title_button; }
+paused_shown() { overlay_buttons && sky_shown && ! { music_row && tips_button; }; }
+play_shown() { ! overlay_buttons && sky_shown; }

@@ -81,8 +81,9 @@ while [ "$waves" -lt 8 ]; do
     waves=$((waves + 1))
     # Each wave brings the stars nearer, and a slow hand on a busy machine
     # can let one come all the way: that game is over, and Escape on its
-    # screen starts a new one, with the score at 0 again.
-    if overlay_buttons; then
+    # screen, which has the pause menu's buttons, starts a new one, with the
+    # score at 0 again.
+    if paused_shown; then
         echo "the game ended before the score rose; a new one"
         press_escape
         wait_until 10 play_shown || fail "Escape on the game-over screen did not start a new game"

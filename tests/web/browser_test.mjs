@@ -150,20 +150,23 @@ const buttonAt = (f, x, y, w, h) => {
   const s = shares(f, x, y, w, h);
   return s.blue > 300 && s.light > 10;
 };
+// Screens told apart by their buttons and what lies behind them. The title
+// menu is drawn over black, play and its overlays (pause menu and game-over
+// screen) over the night sky, mostly blue above the tips' strip however many
+// glowing stars have gathered in the middle; the configuration screen over
+// either. A glowing star can pass for a button, never for the title's black,
+// and no screen is told by one button alone.
 const titleButton = (f) => buttonAt(f, 34, 222, 150, 40) && buttonAt(f, 34, 282, 150, 40);
-const musicRow = (f) => buttonAt(f, 236, 98, 52, 52) && buttonAt(f, 358, 98, 52, 52);
-// Two glowing stars pulled over where the first two buttons are look like
-// buttons too: the third, lower left, is seldom reached by the stars as well.
+const configButtons = (f) =>
+  buttonAt(f, 236, 98, 52, 52) && buttonAt(f, 358, 98, 52, 52) && buttonAt(f, 302, 342, 130, 32);
 const overlayButtons = (f) =>
   buttonAt(f, 194, 222, 150, 40) && buttonAt(f, 386, 222, 150, 40) && buttonAt(f, 37, 405, 150, 36);
+const sky = (f) => shares(f, 0, 0, 640, 420).blue > 400;
 const screens = {
-  title: (f) => titleButton(f) && !musicRow(f),
-  config: (f) => musicRow(f) && !titleButton(f),
-  paused: (f) => overlayButtons(f) && !titleButton(f) && !musicRow(f),
-  // The sky above the tips' strip, mostly blue however many glowing stars
-  // have gathered in the middle.
-  play: (f) =>
-    !titleButton(f) && !overlayButtons(f) && !musicRow(f) && shares(f, 0, 0, 640, 420).blue > 400,
+  title: (f) => titleButton(f) && !sky(f),
+  config: (f) => configButtons(f) && !titleButton(f),
+  paused: (f) => overlayButtons(f) && sky(f) && !configButtons(f),
+  play: (f) => !overlayButtons(f) && sky(f),
 };
 async function shown(name, seconds = 20) {
   return waitUntil(seconds, async () => screens[name](await frame()));
@@ -312,8 +315,9 @@ async function playScoringGame() {
     waves++;
     // Each wave brings the stars nearer, and a slow hand on a busy machine
     // can let one come all the way: that game is over, and Escape on its
-    // screen starts a new one, with the score at 0 again.
-    if (overlayButtons(await frame())) {
+    // screen, which has the pause menu's buttons, starts a new one, with the
+    // score at 0 again.
+    if (screens.paused(await frame())) {
       console.log("the game ended before the score rose; a new one");
       await pressEscape();
       if (!(await shown("play", 10))) await fail("Escape on the game-over screen did not start a new game");
