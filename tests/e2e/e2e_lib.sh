@@ -271,13 +271,14 @@ button_at() {
 # configuration screen over either. A glowing star can pass for a button,
 # never for the title's black, and no screen is told by one button alone.
 title_button() { button_at 34 222 150 40 && button_at 34 282 150 40; }
-music_row() { button_at 236 98 52 52 && button_at 358 98 52 52; }
-tips_button() { button_at 302 342 130 32; }
+config_buttons() {
+    button_at 236 98 52 52 && button_at 358 98 52 52 && button_at 302 342 130 32
+}
 overlay_buttons() {
     button_at 194 222 150 40 && button_at 386 222 150 40 && button_at 37 405 150 36
 }
 sky_shown() { [ "$(blue_share 200 120 240 240)" -gt 500 ]; }
 title_shown() { title_button && ! sky_shown; }
-config_shown() { music_row && tips_button && ! title_button; }
-paused_shown() { overlay_buttons && sky_shown && ! { music_row && tips_button; }; }
+config_shown() { config_buttons && ! title_button; }
+paused_shown() { overlay_buttons && sky_shown && ! config_buttons; }
 play_shown() { ! overlay_buttons && sky_shown; }
