@@ -15,6 +15,7 @@
 #include "platform/AudioMixer.h"
 #include "platform/DataFile.h"
 #include "platform/DecodedCache.h"
+#include "platform/FrameClock.h"
 #include "platform/Headless.h"
 #include "platform/Kit.h"
 #include "platform/KitTrace.h"
@@ -88,9 +89,6 @@ struct AudioState {
     int frameCount = 0;
     bool capture = false;
     std::vector<int16_t> captured;
-
-    // When the frame's work began (performance counter; 0: not known).
-    uint64_t frameBegan = 0;
 
     // Without a device: real time still passes for the plays.
     std::chrono::steady_clock::time_point lastAdvance;
@@ -174,7 +172,8 @@ bool Ready(Channel* channel, bool wait) {
 void DecodeBetweenFrames() {
     AudioState& s = State();
     const uint64_t until =
-        DecodeDeadline(SDL_GetPerformanceCounter(), s.frameBegan, SDL_GetPerformanceFrequency());
+        DecodeDeadline(SDL_GetPerformanceCounter(), FrameClock::Instance().workBegan,
+                       SDL_GetPerformanceFrequency());
     for (auto& [channel, decoding] : s.decoding) {
         if (decoding.worker.valid())
             continue;
@@ -372,7 +371,6 @@ void Shutdown() {
     s.issued = 0;
     // The capture stays readable after the session has ended.
     s.frameCount = 0;
-    s.frameBegan = 0;
     s.rate = kDefaultRate;
     s.mode = Mode::Silent;
     s.initialised = false;
@@ -384,10 +382,6 @@ uint64_t DecodeDeadline(uint64_t now, uint64_t frameBegan, uint64_t frequency) {
         return share;
     const uint64_t busy = frameBegan + frequency * kBusyFrameMicroseconds / 1000000;
     return std::max(now, std::min(share, busy));
-}
-
-void FrameBegins() {
-    State().frameBegan = SDL_GetPerformanceCounter();
 }
 
 void EndFrame() {

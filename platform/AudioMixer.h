@@ -27,10 +27,6 @@ void Shutdown();
 // effect at the start of the same audio buffer. Headless, it also renders
 // one frame of audio into the capture buffer.
 void EndFrame();
-// Called by ScreenFlip when the next frame's work begins, after the wait for
-// the display: the sounds decoded between frames take only what the frame
-// leaves of its time.
-void FrameBegins();
 
 // Where there are no threads, long sounds are decoded in slices after each
 // frame's work: for a share of kDecodeShareMicroseconds, and no longer than

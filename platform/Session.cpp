@@ -9,6 +9,7 @@
 
 #include "platform/AudioMixer.h"
 #include "platform/DisplayScale.h"
+#include "platform/FrameClock.h"
 #include "platform/Headless.h"
 #include "platform/Kit.h"
 #include "platform/KitState.h"
@@ -129,6 +130,7 @@ int DxLib_Init() {
         seed = s.headless ? kHeadlessSeed : static_cast<int64_t>(std::time(nullptr));
     s.random.Seed(static_cast<uint64_t>(seed));
     s.startCounter = SDL_GetPerformanceCounter();
+    kit::FrameClock::Instance() = {};
     s.initialised = true;
     kit::audio::Init(s.headless);
     if (!s.headless)
@@ -221,7 +223,7 @@ int ScreenFlip() {
     // The frame is not cleared here: an overlay may still capture it.
     if (s.window)
         s.window->Present(s.frame.data());
-    kit::audio::FrameBegins();
+    kit::FrameClock::Instance().workBegan = SDL_GetPerformanceCounter();
     ++s.flips;
     return 0;
 }

@@ -8,6 +8,7 @@
 #include <set>
 #include <vector>
 
+#include "platform/FrameClock.h"
 #include "platform/FrameMapping.h"
 #include "platform/FramePacer.h"
 #include "platform/Headless.h"
@@ -110,6 +111,23 @@ TEST_F(KitSession, VirtualClockFollowsTheFlips) {
         }
         EXPECT_EQ(kit::FlipCount(), count);
         EXPECT_EQ(GetNowCount(), ms) << count;
+    }
+}
+
+// The work done between frames is timed from the flip that began the frame;
+// a new session knows no frame until its first flip.
+TEST_F(KitSession, EachFlipBeginsTheFramesWork) {
+    kit::FrameClock::Instance().workBegan = 1;
+    ASSERT_EQ(DxLib_Init(), 0);
+    EXPECT_EQ(kit::FrameClock::Instance().workBegan, 0u);
+    uint64_t previous = 0;
+    for (int flip = 0; flip < 3; ++flip) {
+        ScreenFlip();
+        const uint64_t began = kit::FrameClock::Instance().workBegan;
+        EXPECT_NE(began, 0u) << flip;
+        EXPECT_GE(began, previous) << flip;
+        previous = began;
+        kit::FrameClock::Instance().workBegan = 0;
     }
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/DecodedCache.h"
+#include "platform/FrameClock.h"
 
 namespace kit::system {
 
@@ -29,7 +30,6 @@ struct Warming {
     std::vector<std::string> left;  // the last is decoded next
 };
 Warming warming;
-uint64_t frameBegan = 0;  // performance counter, when the frame's work began
 
 void WarmAPicture() {
     if (warming.frames < kWarmAfterFrames) {
@@ -44,8 +44,9 @@ void WarmAPicture() {
     if (warming.left.empty())
         return;
     const uint64_t frequency = SDL_GetPerformanceFrequency();
-    if (frameBegan != 0 &&
-        SDL_GetPerformanceCounter() - frameBegan > frequency * kWarmBusyMicroseconds / 1000000) {
+    const uint64_t began = FrameClock::Instance().workBegan;
+    if (began != 0 &&
+        SDL_GetPerformanceCounter() - began > frequency * kWarmBusyMicroseconds / 1000000) {
         return;
     }
     WarmPicture(warming.left.back());
@@ -196,7 +197,6 @@ void WaitForDeadline(uint64_t deadline) {
     do {
         nightglaze_next_display_frame();
     } while (!nightglaze_leaving() && SDL_GetPerformanceCounter() + early < deadline);
-    frameBegan = SDL_GetPerformanceCounter();
     nightglaze_frame_work_starts();
 }
 
@@ -225,7 +225,6 @@ std::launch BackgroundLaunch() {
 
 void SessionStarted() {
     warming = {};
-    frameBegan = 0;
     nightglaze_keep_audio_helpers();
     EM_ASM({
         if (Module.nightglazeSessionStarted)
