@@ -4,6 +4,9 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
 #define NIGHTGLAZE_WIDE_BLUR 1
@@ -29,6 +32,55 @@ void Taps(const uint8_t* __restrict c, const uint8_t* __restrict l1, const uint8
         out[i] = static_cast<uint8_t>(sum >> kBlurShift);
     }
 }
+
+#if defined(__SSE2__)
+// Taps, sixteen bytes at a time: the very products and sums of the plain
+// loop, so the bytes are the same. Each byte is widened to a word, and the
+// words of a tap pair are interleaved so that one multiply-add takes two
+// taps; the weights are halved for the centre, taken twice, so that every
+// weight fits a signed word.
+inline __m128i WordSum16(bool high, __m128i a, __m128i b) {
+    const __m128i zero = _mm_setzero_si128();
+    if (high)
+        return _mm_add_epi16(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero));
+    return _mm_add_epi16(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero));
+}
+
+inline __m128i TapSums16(__m128i centre2, __m128i s1, __m128i s2, __m128i s3) {
+    const __m128i inner = _mm_set1_epi32(int(kBlurWeights[0] / 2 | (kBlurWeights[1] << 16)));
+    const __m128i outer = _mm_set1_epi32(int(kBlurWeights[2] | (kBlurWeights[3] << 16)));
+    const __m128i half = _mm_set1_epi32(1 << (kBlurShift - 1));
+    auto sums = [&](__m128i inners, __m128i outers) {
+        return _mm_srli_epi32(
+            _mm_add_epi32(
+                _mm_add_epi32(_mm_madd_epi16(inners, inner), _mm_madd_epi16(outers, outer)), half),
+            kBlurShift);
+    };
+    // Every sum is a byte by now, so the signed packing keeps it.
+    return _mm_packs_epi32(sums(_mm_unpacklo_epi16(centre2, s1), _mm_unpacklo_epi16(s2, s3)),
+                           sums(_mm_unpackhi_epi16(centre2, s1), _mm_unpackhi_epi16(s2, s3)));
+}
+
+void Taps16(const uint8_t* c, const uint8_t* l1, const uint8_t* r1, const uint8_t* l2,
+            const uint8_t* r2, const uint8_t* l3, const uint8_t* r3, uint8_t* out, size_t count) {
+    auto load = [](const uint8_t* p) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    };
+    size_t i = 0;
+    for (; i + 16 <= count; i += 16) {
+        const __m128i vc = load(c + i);
+        const __m128i vl1 = load(l1 + i), vr1 = load(r1 + i);
+        const __m128i vl2 = load(l2 + i), vr2 = load(r2 + i);
+        const __m128i vl3 = load(l3 + i), vr3 = load(r3 + i);
+        const __m128i low = TapSums16(WordSum16(false, vc, vc), WordSum16(false, vl1, vr1),
+                                      WordSum16(false, vl2, vr2), WordSum16(false, vl3, vr3));
+        const __m128i high = TapSums16(WordSum16(true, vc, vc), WordSum16(true, vl1, vr1),
+                                       WordSum16(true, vl2, vr2), WordSum16(true, vl3, vr3));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(low, high));
+    }
+    Taps(c + i, l1 + i, r1 + i, l2 + i, r2 + i, l3 + i, r3 + i, out + i, count - i);
+}
+#endif
 
 #if defined(NIGHTGLAZE_WIDE_BLUR)
 #define NIGHTGLAZE_AVX2 __attribute__((target("avx2")))
@@ -92,15 +144,17 @@ NIGHTGLAZE_AVX2 void TapsWide(const uint8_t* c, const uint8_t* l1, const uint8_t
 
 }  // namespace
 
-void GaussianBlur(uint32_t* pixels, int width, int height, bool wide) {
+void GaussianBlur(uint32_t* pixels, int width, int height, [[maybe_unused]] BlurLanes lanes) {
     if (pixels == nullptr || width <= 0 || height <= 0)
         return;
     auto taps = Taps;
+#if defined(__SSE2__)
+    if (lanes != BlurLanes::kOne)
+        taps = Taps16;
+#endif
 #if defined(NIGHTGLAZE_WIDE_BLUR)
-    if (wide && __builtin_cpu_supports("avx2"))
+    if (lanes == BlurLanes::kWidest && __builtin_cpu_supports("avx2"))
         taps = TapsWide;
-#else
-    (void)wide;
 #endif
     const size_t rowBytes = static_cast<size_t>(width) * 4;
     uint8_t* image = reinterpret_cast<uint8_t*>(pixels);

@@ -12,11 +12,14 @@ namespace kit {
 constexpr int kBlurShift = 16;
 constexpr std::array<uint32_t, 4> kBlurWeights = {36970, 13601, 677, 5};
 
+// How many bytes the blur works on at a time: the widest the processor
+// offers (thirty-two with AVX2, sixteen with SSE2 or WebAssembly's SIMD),
+// sixteen, or one. The pixels are the same every way.
+enum class BlurLanes { kWidest, kSixteen, kOne };
+
 // Blurs width x height pixels of 0xAARRGGBB in place, each channel alike:
 // horizontally, then vertically. Beyond the picture's edges the edge pixel is
-// repeated, so the border neither darkens nor wraps around. With `wide`,
-// thirty-two bytes at a time with AVX2 where the processor has it; the
-// pixels are the same either way.
-void GaussianBlur(uint32_t* pixels, int width, int height, bool wide = true);
+// repeated, so the border neither darkens nor wraps around.
+void GaussianBlur(uint32_t* pixels, int width, int height, BlurLanes lanes = BlurLanes::kWidest);
 
 }  // namespace kit

@@ -93,12 +93,14 @@ TEST(KitBlur, WideAndPlainBlursGiveTheSamePixels) {
         }
         noise[0] = 0xFFFFFFFFu;
         noise[1] = 0;
-        std::vector<uint32_t> wide = noise;
         std::vector<uint32_t> plain = noise;
-        kit::GaussianBlur(wide.data(), w, h, true);
-        kit::GaussianBlur(plain.data(), w, h, false);
-        EXPECT_TRUE(wide == plain) << w << " x " << h;
-        EXPECT_FALSE(wide == noise);
+        kit::GaussianBlur(plain.data(), w, h, kit::BlurLanes::kOne);
+        EXPECT_FALSE(plain == noise);
+        for (kit::BlurLanes lanes : {kit::BlurLanes::kWidest, kit::BlurLanes::kSixteen}) {
+            std::vector<uint32_t> wide = noise;
+            kit::GaussianBlur(wide.data(), w, h, lanes);
+            EXPECT_TRUE(wide == plain) << w << " x " << h << ", lanes " << int(lanes);
+        }
     }
 }
 
