@@ -38,16 +38,18 @@ public:
     ~Session() { kit::ResetForTests(); }
 };
 
+// The argument: 0 the widest lanes, 1 sixteen bytes (the browser's), 2 one.
 void BM_BlurFrame(benchmark::State& state) {
+    const auto lanes = static_cast<kit::BlurLanes>(state.range(0));
     std::vector<uint32_t> frame(640 * 480);
     for (size_t i = 0; i < frame.size(); ++i)
         frame[i] = 0xFF000000u | uint32_t(i * 2654435761u);
     for (auto _ : state) {
-        kit::GaussianBlur(frame.data(), 640, 480);
+        kit::GaussianBlur(frame.data(), 640, 480, lanes);
         benchmark::DoNotOptimize(frame.data());
     }
 }
-BENCHMARK(BM_BlurFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BlurFrame)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 void BM_GraphFilterOverlay(benchmark::State& state) {
     Session session;
