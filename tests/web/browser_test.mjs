@@ -1,7 +1,10 @@
 // Plays the browser build in Debian's chromium, headless, as a person
 // would: the start screen, the title menu, the configuration screen with
 // the music raised, a reload that keeps it, one at once after leaving the
-// configuration screen that keeps it too, and a game that scores.
+// configuration screen that keeps it too, full screen, the pointer at every
+// size, a game that scores with the middle button and the right one kept
+// from the browser's menu and scrolling, a hidden page that loses no game,
+// the exit back to the start screen, and the pace on a 120 Hz display.
 // Usage: node browser_test.mjs SITE_DIR OUT_DIR
 // Screenshots of each step go to OUT_DIR. Exit code 0: every step passed.
 import { chromium } from "playwright-core";
@@ -34,6 +37,22 @@ const context = await chromium.launchPersistentContext(profile, {
     "--no-first-run",
     "--autoplay-policy=no-user-gesture-required",
   ],
+});
+// Every page of the context counts the context menus the browser would
+// open and the middle presses that would start its scrolling, and how many
+// of each the page turned down: seen last, on the window, after the page's
+// own handlers.
+await context.addInitScript(() => {
+  window.nightglazeDefaults = { menus: 0, menusPrevented: 0, middle: 0, middlePrevented: 0 };
+  window.addEventListener("contextmenu", (event) => {
+    window.nightglazeDefaults.menus++;
+    if (event.defaultPrevented) window.nightglazeDefaults.menusPrevented++;
+  });
+  window.addEventListener("mousedown", (event) => {
+    if (event.button !== 1) return;
+    window.nightglazeDefaults.middle++;
+    if (event.defaultPrevented) window.nightglazeDefaults.middlePrevented++;
+  });
 });
 let page = context.pages()[0] || (await context.newPage());
 const problems = [];
@@ -309,6 +328,7 @@ async function playScoringGame() {
   await checkEntryFrames(entered);
   const zero = scorePicture(await frame());
   if (!zero) await fail("no score is drawn");
+  await checkPlayButtons();
   let scored = false;
   let waves = 0;
   while (waves < 8 && !scored) {
@@ -460,6 +480,108 @@ async function checkPacingAt120Hz() {
   await page.close();
 }
 
+// The stock of holes at the lower right: five outlined stars, as many of
+// them filled yellow from the left as holes are left to place. The row
+// stands at y 400 while the tips' strip shows and at 440 without it. The
+// chick above it is a deeper yellow and stops short of the row.
+function stockLeft(f) {
+  let most = 0;
+  for (const top of [400, 440]) {
+    let filled = 0;
+    for (let i = 0; i < 5; i++) {
+      let yellow = 0;
+      for (let y = top + 2; y < top + 16; y++) {
+        for (let x = 520 + 17 * i; x < 537 + 17 * i; x++) {
+          const [r, g, b] = f.at(x, y);
+          if (r > 180 && g > 180 && b < 80) yellow++;
+        }
+      }
+      if (yellow >= 20) filled++;
+    }
+    most = Math.max(most, filled);
+  }
+  return most;
+}
+
+// At the start of a wave, with no hole placed: the middle button cycles the
+// stock (3, 4, 5, 1, 2), and five presses bring it back; the right button
+// opens no context menu, and the middle one starts no scrolling.
+async function checkPlayButtons() {
+  const left = stockLeft(await frame());
+  if (left !== 3) await fail(`a new game shows ${left} holes to place, not 3`);
+  const cycle = [4, 5, 1, 2, 3];
+  for (const expected of cycle) {
+    await click(600, 60, "middle");
+    if (!(await waitUntil(5, async () => stockLeft(await frame()) === expected)))
+      await fail(`the middle button did not make the stock ${expected}: it shows ${stockLeft(await frame())}`);
+  }
+  await click(600, 60, "right");
+  await sleep(200);
+  const seen = await page.evaluate(() => window.nightglazeDefaults);
+  if (seen.menus === 0) await fail("the right button brought no context menu event to turn down");
+  if (seen.menusPrevented !== seen.menus)
+    await fail(`${seen.menus - seen.menusPrevented} of ${seen.menus} context menus were let open`);
+  if (seen.middle < cycle.length || seen.middlePrevented !== seen.middle)
+    await fail(`${seen.middle - seen.middlePrevented} of ${seen.middle} middle presses were left to scroll the page`);
+}
+
+// A hidden page: the browser fires its visibility change and gives it no
+// display frames until it shows again, as here, where the page's own
+// visibility and display frames are held for a few seconds. The settings
+// are stored as it hides; no game frame runs while it is hidden, as on the
+// desktop's minimised window no time of play passes unseen; shown again,
+// the same game goes on.
+async function checkHiddenPage() {
+  const stores = await page.evaluate(() => window.nightglazeStores || 0);
+  await page.evaluate(() => {
+    const held = { callbacks: [], request: window.requestAnimationFrame };
+    window.nightglazeHeld = held;
+    window.requestAnimationFrame = (callback) => held.callbacks.push(callback);
+    Object.defineProperty(document, "visibilityState", { configurable: true, get: () => "hidden" });
+    Object.defineProperty(document, "hidden", { configurable: true, get: () => true });
+    document.dispatchEvent(new Event("visibilitychange"));
+  });
+  const stored = await waitUntil(10, async () => (await page.evaluate(() => window.nightglazeStores || 0)) > stores);
+  if (!stored) await fail("the settings were not stored as the page was hidden");
+  // A display frame the page had asked for before it was hidden may still
+  // come: what runs after that is what counts.
+  await sleep(500);
+  const framesRun = () => page.evaluate(() => window.nightglaze.nightglazeFrameWork.length);
+  await page.evaluate(() => (window.nightglaze.nightglazeFrameWork = []));
+  await sleep(3000);
+  const whileHidden = await framesRun();
+  if (whileHidden > 0) await fail(`${whileHidden} game frames ran while the page was hidden`);
+  await page.evaluate(() => {
+    const held = window.nightglazeHeld;
+    window.requestAnimationFrame = held.request;
+    delete document.visibilityState;
+    delete document.hidden;
+    document.dispatchEvent(new Event("visibilitychange"));
+    for (const callback of held.callbacks.splice(0)) window.requestAnimationFrame(callback);
+  });
+  if (!(await waitUntil(10, async () => (await framesRun()) >= 30))) await fail("the game did not go on when the page showed again");
+  if (!(await shown("play", 10))) await fail("the game was not on the screen when the page showed again");
+}
+
+// The title menu's exit ends the game, not the page: the settings are
+// stored and the start screen shows again, from which a click starts a new
+// game.
+async function checkExit() {
+  await pressEscape();
+  if (!(await shown("paused", 10))) await fail("Escape did not open the pause menu before the exit");
+  await click(110, 423);
+  if (!(await shown("title", 20))) await fail("the pause menu's exit did not lead to the title menu");
+  const stores = await page.evaluate(() => window.nightglazeStores || 0);
+  await click(100, 420);
+  const startShown = () => page.evaluate(() => !document.querySelector("#start").hidden);
+  if (!(await waitUntil(10, startShown))) await fail("the start screen did not show again after the exit");
+  if (!(await waitUntil(10, async () => (await page.evaluate(() => window.nightglazeStores || 0)) > stores)))
+    await fail("the settings were not stored as the game ended");
+  await screenshot("start-screen-after-exit");
+  await page.click("#start");
+  if (!(await shown("title", 30))) await fail("the title menu did not show after a start click following the exit");
+}
+
 // The figures of this run, for the benchmark table: not asserted.
 async function report() {
   const figures = await page.evaluate(() => {
@@ -577,6 +699,8 @@ try {
   // processor.
   const worst = await page.evaluate(() => window.nightglaze.nightglazeWorstFrame);
   console.log(`longest frame of the title, the configuration and play: ${worst.toFixed(1)} ms`);
+  await checkHiddenPage();
+  await checkExit();
 
   await checkPacingAt120Hz();
   if (problems.length > 0) await fail(problems.join("\n"));
