@@ -87,10 +87,12 @@ std::map<std::string, std::string> SourceMessages() {
     std::map<std::string, std::string> messages;
     const std::filesystem::path root = NIGHTGLAZE_SOURCE_DIR;
     const std::regex call(R"re(\bTr\("((?:[^"\\]|\\.)*)"\))re");
+    // The browser's page hands its own texts to a Tr of its own.
     for (const char* folder : {"app", "core", "input", "ui", "audio", "settings", "play", "sky",
-                               "tips", "tools/assets"}) {
+                               "tips", "tools/assets", "packaging/web"}) {
         for (const auto& entry : std::filesystem::recursive_directory_iterator(root / folder)) {
-            if (entry.path().extension() != ".cpp" && entry.path().extension() != ".h")
+            const auto extension = entry.path().extension();
+            if (extension != ".cpp" && extension != ".h" && extension != ".js")
                 continue;
             std::ifstream in(entry.path());
             const std::string text((std::istreambuf_iterator<char>(in)), {});

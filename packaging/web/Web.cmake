@@ -42,7 +42,19 @@ function(nightglaze_web_module target)
 endfunction()
 nightglaze_web_module(nightglaze)
 
-set(web_page ${CMAKE_SOURCE_DIR}/packaging/web/index.html ${CMAKE_SOURCE_DIR}/packaging/web/page.js)
+# The page's own texts in every language of po/, for its start screen.
+set(web_texts ${CMAKE_BINARY_DIR}/generated/web/texts.js)
+add_custom_command(
+  OUTPUT ${web_texts}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/generated/web
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/catalogue/make_catalogue.py --page
+          ${web_texts} ${CMAKE_SOURCE_DIR}/packaging/web/page.js ${NIGHTGLAZE_PO_FILES}
+  DEPENDS ${CMAKE_SOURCE_DIR}/tools/catalogue/make_catalogue.py
+          ${CMAKE_SOURCE_DIR}/packaging/web/page.js ${NIGHTGLAZE_PO_FILES}
+  COMMENT "Compiling the page's translations"
+  VERBATIM)
+set(web_page ${CMAKE_SOURCE_DIR}/packaging/web/index.html ${CMAKE_SOURCE_DIR}/packaging/web/page.js
+    ${web_texts})
 add_custom_target(nightglaze_site ALL
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${NIGHTGLAZE_WEB_SITE_DIR}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${NIGHTGLAZE_WEB_SITE_DIR}

@@ -23,6 +23,34 @@
   const storeName = "files";
   const dataPackage = "nightglaze.data";
 
+  // The page speaks the game's language, chosen as the game chooses it from
+  // the browser's preferred languages: the first the game has, by its whole
+  // name or by its language alone ("pt-BR", then "pt"), and English when
+  // none is. Its texts are the game's own Japanese, translated by the table
+  // made from the translators' files (texts.js).
+  const texts = window.nightglazeTexts || {};
+  function chooseLanguage(preferred, available) {
+    const fallback = available.includes("en") ? "en" : "ja";
+    for (const locale of preferred) {
+      const name = String(locale).split(/[.@]/)[0].replace(/-/g, "_");
+      if (name === "C" || name === "POSIX") return fallback;
+      if (!name) continue;
+      if (available.includes(name)) return name;
+      const language = name.split("_")[0];
+      if (available.includes(language)) return language;
+    }
+    return fallback;
+  }
+  const language = chooseLanguage(navigator.languages || [navigator.language], ["ja", ...Object.keys(texts)]);
+  function Tr(text) {
+    const table = texts[language];
+    return (table && table[text]) || text;
+  }
+  document.documentElement.lang = language.replace(/_/g, "-");
+  prompt.textContent = Tr("クリックしてはじめる");
+  fullscreen.title = Tr("全画面");
+  fullscreen.setAttribute("aria-label", fullscreen.title);
+
   let data = null; // the data package, fetched once for every game
   let game = null; // the running game's module
   let wanted = false; // clicked before the data was there
@@ -195,7 +223,7 @@
         console.warn(text);
       },
       onAbort: function (what) {
-        message.textContent = "the game stopped: " + what;
+        message.textContent = Tr("ゲームが止まりました（%s）").replace("%s", what);
         game = null;
         showStart();
       },
@@ -289,7 +317,7 @@
       else showStart();
     },
     function (error) {
-      message.textContent = "the game's data could not be loaded (" + error.message + ")";
+      message.textContent = Tr("ゲームのデータを読みこめませんでした（%s）").replace("%s", error.message);
     }
   );
 })();

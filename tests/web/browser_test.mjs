@@ -4,7 +4,8 @@
 // configuration screen that keeps it too, full screen, the pointer at every
 // size, a game that scores with the middle button and the right one kept
 // from the browser's menu and scrolling, a hidden page that loses no game,
-// the exit back to the start screen, and the pace on a 120 Hz display.
+// the exit back to the start screen, the pace on a 120 Hz display, and a
+// page for a browser that prefers Japanese.
 // Usage: node browser_test.mjs SITE_DIR OUT_DIR
 // Screenshots of each step go to OUT_DIR. Exit code 0: every step passed.
 import { chromium } from "playwright-core";
@@ -582,6 +583,31 @@ async function checkExit() {
   if (!(await shown("title", 30))) await fail("the title menu did not show after a start click following the exit");
 }
 
+// What the page itself says, in the language it has chosen: its language
+// tag, the start screen's prompt and the full-screen button's tooltip.
+const pageTexts = () =>
+  page.evaluate(() => [document.documentElement.lang, document.querySelector("#prompt").textContent, document.querySelector("#fullscreen").title].join(" | "));
+// The title menu's first two labels, white on their buttons.
+const titleLabels = (f) => whitePicture(f, 34, 222, 150, 100);
+
+// A browser that prefers Japanese: the page and the game both speak it. A
+// page of its own, whose browser lists Japanese first.
+async function checkJapanesePage(englishLabels) {
+  const first = page;
+  page = await context.newPage();
+  await first.close();
+  await page.addInitScript(() => {
+    Object.defineProperty(navigator, "languages", { get: () => ["ja-JP", "en-US"] });
+    Object.defineProperty(navigator, "language", { get: () => "ja-JP" });
+  });
+  await page.goto(url);
+  const said = await pageTexts();
+  if (said !== "ja | クリックしてはじめる | 全画面") await fail(`a page for Japanese says "${said}"`);
+  await startGame();
+  if (titleLabels(await frame()) === englishLabels) await fail("the game on a page for Japanese drew its English labels");
+  await screenshot("title-in-japanese");
+}
+
 // The figures of this run, for the benchmark table: not asserted.
 async function report() {
   const figures = await page.evaluate(() => {
@@ -612,8 +638,12 @@ async function report() {
 const started = Date.now();
 try {
   await page.goto(url);
+  const said = await pageTexts();
+  if (said !== "en | click to start | full screen") await fail(`a page for English says "${said}"`);
   await startGame();
   await screenshot("title");
+  const englishLabels = titleLabels(await frame());
+  if (!englishLabels) await fail("no label is drawn on the title menu's buttons");
 
   await click(100, 360);
   if (!(await shown("config"))) await fail("the configuration screen did not open");
@@ -703,6 +733,7 @@ try {
   await checkExit();
 
   await checkPacingAt120Hz();
+  await checkJapanesePage(englishLabels);
   if (problems.length > 0) await fail(problems.join("\n"));
   console.log(`PASS (${((Date.now() - started) / 1000).toFixed(1)} s)`);
 } catch (error) {

@@ -1,14 +1,19 @@
 """Compiles the translators' files (po/*.po) into the table the game reads.
 
 usage: make_catalogue.py OUT.cpp PO...
+       make_catalogue.py --page OUT.js PAGE.js PO...
 
 The game's own texts are Japanese and are the message ids; each PO file
-gives one language, named by the file. Untranslated and fuzzy messages are
+gives one language, named by the file. With --page, the table is the one
+the browser's page reads before the game has started: the translations of
+the texts its script hands to Tr, as a script. Untranslated and fuzzy messages are
 left out, so the game shows the Japanese text for them. The table is sorted
 by message id (bytewise, as strcmp compares), and the output is the same
 bytes for the same files, whatever order they are named in.
 """
+import json
 import os
+import re
 import sys
 
 
@@ -90,15 +95,61 @@ def c_string(text):
     return "".join(out)
 
 
-def main():
-    if len(sys.argv) < 2:
-        sys.exit(__doc__)
-    out_path = sys.argv[1]
+# A call Tr("...") with one plain string, in C++ or in the page's script.
+TR_CALL = re.compile(r'\bTr\("((?:[^"\\]|\\.)*)"\)')
+
+
+def page_messages(script_path):
+    """The texts the page's script hands to Tr, as the script spells them."""
+    with open(script_path, encoding="utf-8") as script:
+        text = script.read()
+    return {re.sub(r"\\(.)", r"\1", m.group(1)) for m in TR_CALL.finditer(text)}
+
+
+def page_table(languages, messages):
+    """The page's script: each language's translations of `messages`."""
+    table = {name: {k: v for k, v in entries if k in messages} for name, entries in languages}
+    body = json.dumps(table, ensure_ascii=True, sort_keys=True, indent=2)
+    return (
+        "// Made by tools/catalogue/make_catalogue.py from po/*.po; not edited by hand.\n"
+        "// The page's own texts in each language the game speaks besides its own,\n"
+        "// by their Japanese.\n"
+        f"var nightglazeTexts = {body};\n"
+    )
+
+
+def write_if_changed(out_path, text):
+    # Written only when it changes, so that a rebuild does not recompile it.
+    try:
+        with open(out_path, encoding="utf-8") as old:
+            if old.read() == text:
+                return
+    except OSError:
+        pass
+    with open(out_path, "w", encoding="utf-8") as out:
+        out.write(text)
+
+
+def read_languages(po_paths):
     languages = []
-    for path in sorted(sys.argv[2:], key=os.path.basename):
+    for path in sorted(po_paths, key=os.path.basename):
         name = os.path.splitext(os.path.basename(path))[0]
         entries = sorted(read_po(path), key=lambda e: e[0].encode("utf-8"))
         languages.append((name, entries))
+    return languages
+
+
+def main():
+    if len(sys.argv) >= 2 and sys.argv[1] == "--page":
+        if len(sys.argv) < 4:
+            sys.exit(__doc__)
+        languages = read_languages(sys.argv[4:])
+        write_if_changed(sys.argv[2], page_table(languages, page_messages(sys.argv[3])))
+        return
+    if len(sys.argv) < 2:
+        sys.exit(__doc__)
+    out_path = sys.argv[1]
+    languages = read_languages(sys.argv[2:])
 
     lines = [
         "// Made by tools/catalogue/make_catalogue.py from po/*.po; not edited by hand.",
@@ -139,16 +190,7 @@ def main():
         "}  // namespace i18n",
         "",
     ]
-    text = "\n".join(lines)
-    # Written only when it changes, so that a rebuild does not recompile it.
-    try:
-        with open(out_path, encoding="utf-8") as old:
-            if old.read() == text:
-                return
-    except OSError:
-        pass
-    with open(out_path, "w", encoding="utf-8") as out:
-        out.write(text)
+    write_if_changed(out_path, "\n".join(lines))
 
 
 if __name__ == "__main__":
