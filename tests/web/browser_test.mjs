@@ -4,8 +4,8 @@
 // configuration screen that keeps it too, full screen, the pointer at every
 // size, a game that scores with the middle button and the right one kept
 // from the browser's menu and scrolling, a hidden page that loses no game,
-// the exit back to the start screen, the pace on a 120 Hz display, and a
-// page for a browser that prefers Japanese.
+// the exit back to the start screen, the pace on a 120 Hz display, a page
+// for a browser that prefers Japanese, and a damaged stored file.
 // Usage: node browser_test.mjs SITE_DIR OUT_DIR
 // Screenshots of each step go to OUT_DIR. Exit code 0: every step passed.
 import { chromium } from "playwright-core";
@@ -226,15 +226,29 @@ function whitePicture(f, x0, y0, w, h) {
 }
 
 // The picture of the music volume, which shows while the pointer is over
-// music plus: read once it has settled, since a busy machine may take a few
-// frames to draw it.
+// music plus. The menu backdrop's trails cross that corner now and then,
+// white where a comet has just passed, but no trail stays white for a
+// second (a dot darkens by a step each frame, and a comet passes a place
+// once a lap): the number is what stays white across reads more than a
+// second apart. Read again until two such pictures agree, since a busy
+// machine may take a few frames to draw a new value.
 async function musicValue() {
   await move(366, 106);
   await sleep(300);
-  let last = whitePicture(await frame(), 300, 70, 70, 28);
-  for (let i = 0; i < 10; i++) {
-    await sleep(150);
-    const next = whitePicture(await frame(), 300, 70, 70, 28);
+  const read = async () => whitePicture(await frame(), 300, 70, 70, 28).split(" ").filter(Boolean);
+  const lasting = async () => {
+    let kept = await read();
+    const start = Date.now();
+    while (Date.now() - start < 1200) {
+      await sleep(300);
+      const next = new Set(await read());
+      kept = kept.filter((pixel) => next.has(pixel));
+    }
+    return kept.join(" ");
+  };
+  let last = await lasting();
+  for (let i = 0; i < 5; i++) {
+    const next = await lasting();
     if (next === last && next !== "") return next;
     last = next;
   }
@@ -608,6 +622,34 @@ async function checkJapanesePage(englishLabels) {
   await screenshot("title-in-japanese");
 }
 
+// A stored file damaged past its settings (bytes of every value but white
+// space after them), in a page of its own: the game reads what it can, as
+// on the desktop, and the next store writes a whole file again.
+async function checkDamagedStore() {
+  const first = page;
+  page = await context.newPage();
+  await first.close();
+  await page.goto(url);
+  const settings = "bgm 77\nse 9\ntips off\n";
+  await page.evaluate((settings) => {
+    let text = settings;
+    let seed = 7;
+    while (text.length < settings.length + 2048) {
+      seed = (seed * 1103515245 + 12345) & 0x7fffffff;
+      const byte = (seed >> 16) & 0xff;
+      if (![9, 10, 11, 12, 13, 32].includes(byte)) text += String.fromCharCode(byte);
+    }
+    localStorage.setItem("nightglaze/savedata.txt", text);
+  }, settings);
+  await startGame();
+  const stores = await page.evaluate(() => window.nightglazeStores || 0);
+  await page.keyboard.press("Shift");
+  if (!(await waitUntil(20, async () => (await page.evaluate(() => window.nightglazeStores || 0)) > stores)))
+    await fail("no store followed a key with a damaged file");
+  const kept = await page.evaluate(() => localStorage.getItem("nightglaze/savedata.txt"));
+  if (kept !== settings) await fail(`a damaged file was stored as ${JSON.stringify(kept.slice(0, 80))}`);
+}
+
 // The figures of this run, for the benchmark table: not asserted.
 async function report() {
   const figures = await page.evaluate(() => {
@@ -734,6 +776,7 @@ try {
 
   await checkPacingAt120Hz();
   await checkJapanesePage(englishLabels);
+  await checkDamagedStore();
   if (problems.length > 0) await fail(problems.join("\n"));
   console.log(`PASS (${((Date.now() - started) / 1000).toFixed(1)} s)`);
 } catch (error) {
