@@ -41,7 +41,10 @@
     }
     return fallback;
   }
-  const language = chooseLanguage(navigator.languages || [navigator.language], ["ja", ...Object.keys(texts)]);
+  const language = chooseLanguage(navigator.languages || [navigator.language], [
+    "ja",
+    ...Object.keys(texts),
+  ]);
   function Tr(text) {
     const table = texts[language];
     return (table && table[text]) || text;
@@ -317,7 +320,8 @@
       else showStart();
     },
     function (error) {
-      message.textContent = Tr("ゲームのデータを読みこめませんでした（%s）").replace("%s", error.message);
+      const why = Tr("ゲームのデータを読みこめませんでした（%s）");
+      message.textContent = why.replace("%s", error.message);
     }
   );
 })();
