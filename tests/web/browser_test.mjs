@@ -1,11 +1,12 @@
 // Plays the browser build in Debian's chromium, headless, as a person
-// would: the start screen, the title menu, the configuration screen with
-// the music raised, a reload that keeps it, one at once after leaving the
-// configuration screen that keeps it too, full screen, the pointer at every
-// size, a game that scores with the middle button and the right one kept
-// from the browser's menu and scrolling, a hidden page that loses no game,
-// the exit back to the start screen, the pace on a 120 Hz display, a page
-// for a browser that prefers Japanese, and a damaged stored file.
+// would: the start screen, the title menu with its music from the start
+// click, the configuration screen with the music raised, a reload that
+// keeps it, one at once after leaving the configuration screen that keeps
+// it too, full screen, the pointer at every size, a game that scores with
+// the middle button and the right one kept from the browser's menu and
+// scrolling, a hidden page that loses no game, the exit back to the start
+// screen, the pace on a 120 Hz display, a page for a browser that prefers
+// Japanese, and a damaged stored file.
 // Usage: node browser_test.mjs SITE_DIR OUT_DIR
 // Screenshots of each step go to OUT_DIR. Exit code 0: every step passed.
 import { chromium } from "playwright-core";
@@ -36,7 +37,6 @@ const context = await chromium.launchPersistentContext(profile, {
     "--disable-component-update",
     "--disable-sync",
     "--no-first-run",
-    "--autoplay-policy=no-user-gesture-required",
   ],
 });
 // Every page of the context counts the context menus the browser would
@@ -650,6 +650,30 @@ async function checkDamagedStore() {
   if (kept !== settings) await fail(`a damaged file was stored as ${JSON.stringify(kept.slice(0, 80))}`);
 }
 
+// The title music starts with the start click, the gesture the browser
+// waits for before it lets a page make a sound: the page's sound runs, and
+// what the game hands it is not silence.
+async function checkTitleMusic() {
+  const heard = await page.evaluate(async () => {
+    const sdl = window.nightglaze.SDL2;
+    if (!sdl || !sdl.audioContext || !sdl.audio || !sdl.audio.scriptProcessorNode) return "no sound device was opened";
+    if (sdl.audioContext.state !== "running") return `the sound is ${sdl.audioContext.state}`;
+    const analyser = sdl.audioContext.createAnalyser();
+    analyser.fftSize = 2048;
+    sdl.audio.scriptProcessorNode.connect(analyser);
+    const samples = new Float32Array(analyser.fftSize);
+    let loudest = 0;
+    for (let i = 0; i < 20 && loudest < 0.01; i++) {
+      await new Promise((resolve) => setTimeout(resolve, 100));
+      analyser.getFloatTimeDomainData(samples);
+      for (const sample of samples) loudest = Math.max(loudest, Math.abs(sample));
+    }
+    sdl.audio.scriptProcessorNode.disconnect(analyser);
+    return loudest >= 0.01 ? "" : `the loudest sample in two seconds was ${loudest}`;
+  });
+  if (heard) await fail(`no title music after the start click: ${heard}`);
+}
+
 // The figures of this run, for the benchmark table: not asserted.
 async function report() {
   const figures = await page.evaluate(() => {
@@ -684,6 +708,7 @@ try {
   if (said !== "en | click to start | full screen") await fail(`a page for English says "${said}"`);
   await startGame();
   await screenshot("title");
+  await checkTitleMusic();
   const englishLabels = titleLabels(await frame());
   if (!englishLabels) await fail("no label is drawn on the title menu's buttons");
 
@@ -754,6 +779,13 @@ try {
   if (!(await shown("title", 5))) await fail("the title menu did not show in full screen");
   await page.keyboard.press("F11");
   if (!(await waitUntil(5, async () => (await fullScreen()) == null))) await fail("F11 did not end full screen");
+  // The page's own button does the same.
+  await page.click("#fullscreen");
+  if (!(await waitUntil(5, async () => (await fullScreen()) === "HTML")))
+    await fail(`the full-screen button made ${await fullScreen()} full screen, not the page`);
+  if (!(await shown("title", 5))) await fail("the title menu did not show in full screen from the button");
+  await page.click("#fullscreen");
+  if (!(await waitUntil(5, async () => (await fullScreen()) == null))) await fail("the full-screen button did not end full screen");
   const load = await report();
   console.log(
     `first load: data in ${load.dataLoaded.toFixed(0)} ms after navigation, ` +
