@@ -4,12 +4,14 @@ usage: make_catalogue.py OUT.cpp PO...
        make_catalogue.py --page OUT.js PAGE.js PO...
 
 The game's own texts are Japanese and are the message ids; each PO file
-gives one language, named by the file. With --page, the table is the one
-the browser's page reads before the game has started: the translations of
-the texts its script hands to Tr, as a script. Untranslated and fuzzy messages are
+gives one language, named by the file. Untranslated and fuzzy messages are
 left out, so the game shows the Japanese text for them. The table is sorted
 by message id (bytewise, as strcmp compares), and the output is the same
 bytes for the same files, whatever order they are named in.
+
+With --page, the table is the one the browser's page reads before the game
+has started, as a script: the translations of the texts that PAGE.js hands
+to its Tr.
 """
 import json
 import os
@@ -95,7 +97,7 @@ def c_string(text):
     return "".join(out)
 
 
-# A call Tr("...") with one plain string, in C++ or in the page's script.
+# A call Tr("...") with one plain string, as the page's script makes it.
 TR_CALL = re.compile(r'\bTr\("((?:[^"\\]|\\.)*)"\)')
 
 
