@@ -12,15 +12,18 @@ endif()
 set(web_data_dir ${NIGHTGLAZE_WEB_DATA_DIR})
 set(web_font ${web_data_dir}/data/cinecaption227.ttf)
 
+# The scenes' frame loops block; each frame's wait hands the thread back to
+# the page (platform/web/System.cpp).
+set(NIGHTGLAZE_WEB_ASYNCIFY
+  -sASYNCIFY=1
+  "-sASYNCIFY_IMPORTS=['nightglaze_next_display_frame']"
+  -sASYNCIFY_STACK_SIZE=131072)
+
 # What every module of the browser build is linked with: the page's
 # JavaScript around it, its frame wait and its file system with the data.
 function(nightglaze_web_module target)
   target_link_options(${target} PRIVATE
-    # The scenes' frame loops block; each frame's wait hands the thread back
-    # to the page (platform/web/System.cpp).
-    -sASYNCIFY=1
-    "-sASYNCIFY_IMPORTS=['nightglaze_next_display_frame']"
-    -sASYNCIFY_STACK_SIZE=131072
+    ${NIGHTGLAZE_WEB_ASYNCIFY}
     -sALLOW_MEMORY_GROWTH=1
     -sINITIAL_MEMORY=67108864
     -sMODULARIZE=1
@@ -98,3 +101,18 @@ add_custom_target(nightglaze_bench_site
   DEPENDS nightglaze_every_star ${web_page}
   COMMENT "Making the benchmark's page"
   VERBATIM)
+
+# What asyncify costs a frame: the heaviest frame's work headless in node,
+# linked with the game's asyncify and without it, as a main loop stepping a
+# frame at a time would be (bench/web/run.sh runs both from the game folder).
+foreach(variant frame_work frame_work_plain)
+  add_executable(nightglaze_${variant} EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/bench/web/frame_work.cpp)
+  target_compile_options(nightglaze_${variant} PRIVATE ${NIGHTGLAZE_WARNINGS})
+  target_link_libraries(nightglaze_${variant} PRIVATE nightglaze_lib)
+  target_link_options(nightglaze_${variant} PRIVATE
+    -sENVIRONMENT=node -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1
+    -sWASM_ASYNC_COMPILATION=0 --js-library ${CMAKE_SOURCE_DIR}/packaging/web/library.js -msimd128)
+  set_target_properties(nightglaze_${variant} PROPERTIES SUFFIX ".js"
+                        RUNTIME_OUTPUT_DIRECTORY ${NIGHTGLAZE_WEB_BENCH_DIR}/node)
+endforeach()
+target_link_options(nightglaze_frame_work PRIVATE ${NIGHTGLAZE_WEB_ASYNCIFY})
