@@ -8,55 +8,20 @@
 // bench/web/run.sh runs both in node from the game folder: the heaviest
 // frame of play, every star on screen and pulled, headless, with no frame
 // wait and no presentation.
-#include <algorithm>
-#include <chrono>
-#include <cstdint>
 #include <cstdio>
-#include <vector>
 
-#include "app/FontResource.h"
 #include "app/GameStart.h"
-#include "bench/PlayArrangement.h"
+#include "bench/web/EveryStarFrames.h"
 #include "platform/Headless.h"
 #include "platform/Kit.h"
-#include "play/PlayScene.h"
-
-namespace {
-
-constexpr int kWarmUpFrames = 60;
-constexpr int kTimedFrames = 1200;
-
-double Milliseconds(std::chrono::steady_clock::duration d) {
-    return std::chrono::duration<double, std::milli>(d).count();
-}
-
-}  // namespace
 
 int main() {
     kit::UseHeadless(true);
     kit::SetRandomSeed(1);
     if (!StartGameKit())
         return 1;
-    std::vector<double> work;
-    {
-        FontResource font;
-        PlayField play(PlayMode::kEndless);
-        for (int i = 0; i < kWarmUpFrames + kTimedFrames; ++i) {
-            if (i % 25 == 0)
-                Arrange(play, 1);
-            const auto start = std::chrono::steady_clock::now();
-            ProcessMessage();
-            ClearDrawScreen();
-            play.Frame();
-            ScreenFlip();
-            if (i >= kWarmUpFrames)
-                work.push_back(Milliseconds(std::chrono::steady_clock::now() - start));
-        }
-    }
-    std::sort(work.begin(), work.end());
-    std::printf("every-star frame, headless: %zu frames, p50 %.2f ms, p99 %.2f ms, max %.2f ms\n",
-                work.size(), work[work.size() / 2],
-                work[std::min(work.size() - 1, work.size() * 99 / 100)], work.back());
+    PrintFrameTimes("every-star frame, headless", RunEveryStarFrames(true).milliseconds);
+    std::printf("\n");
     DxLib_End();
     return 0;
 }

@@ -255,6 +255,19 @@ async function musicValue() {
   return last;
 }
 
+// A page of its own in place of the one before, for a check that sets the
+// page up from its first line.
+async function freshPage() {
+  const first = page;
+  page = await context.newPage();
+  await first.close();
+}
+
+// How many stores of the settings the page has ended, and whether one more
+// than `count` ends within `seconds`.
+const storesSoFar = () => page.evaluate(() => window.nightglazeStores || 0);
+const storedAfter = (count, seconds) => waitUntil(seconds, async () => (await storesSoFar()) > count);
+
 async function startGame() {
   if (!(await waitUntil(60, () => page.evaluate(() => !document.querySelector("#prompt").classList.contains("waiting")))))
     await fail("the data did not load");
@@ -455,9 +468,7 @@ async function checkPointerMapping() {
 // moves the page's clock on by 1/120 s, whatever the machine's speed, so the
 // game frames counted against them give the pace exactly.
 async function checkPacingAt120Hz() {
-  const first = page;
-  page = await context.newPage();
-  await first.close();
+  await freshPage();
   await page.addInitScript(() => {
     let now = 0;
     let queue = [];
@@ -547,7 +558,7 @@ async function checkPlayButtons() {
 // desktop's minimised window no time of play passes unseen; shown again,
 // the same game goes on.
 async function checkHiddenPage() {
-  const stores = await page.evaluate(() => window.nightglazeStores || 0);
+  const stores = await storesSoFar();
   await page.evaluate(() => {
     const held = { callbacks: [], request: window.requestAnimationFrame };
     window.nightglazeHeld = held;
@@ -556,8 +567,7 @@ async function checkHiddenPage() {
     Object.defineProperty(document, "hidden", { configurable: true, get: () => true });
     document.dispatchEvent(new Event("visibilitychange"));
   });
-  const stored = await waitUntil(10, async () => (await page.evaluate(() => window.nightglazeStores || 0)) > stores);
-  if (!stored) await fail("the settings were not stored as the page was hidden");
+  if (!(await storedAfter(stores, 10))) await fail("the settings were not stored as the page was hidden");
   // A display frame the page had asked for before it was hidden may still
   // come: what runs after that is what counts.
   await sleep(500);
@@ -586,11 +596,11 @@ async function checkExit() {
   if (!(await shown("paused", 10))) await fail("Escape did not open the pause menu before the exit");
   await click(110, 423);
   if (!(await shown("title", 20))) await fail("the pause menu's exit did not lead to the title menu");
-  const stores = await page.evaluate(() => window.nightglazeStores || 0);
+  const stores = await storesSoFar();
   await click(100, 420);
   const startShown = () => page.evaluate(() => !document.querySelector("#start").hidden);
   if (!(await waitUntil(10, startShown))) await fail("the start screen did not show again after the exit");
-  if (!(await waitUntil(10, async () => (await page.evaluate(() => window.nightglazeStores || 0)) > stores)))
+  if (!(await storedAfter(stores, 10)))
     await fail("the settings were not stored as the game ended");
   await screenshot("start-screen-after-exit");
   await page.click("#start");
@@ -607,9 +617,7 @@ const titleLabels = (f) => whitePicture(f, 34, 222, 150, 100);
 // A browser that prefers Japanese: the page and the game both speak it. A
 // page of its own, whose browser lists Japanese first.
 async function checkJapanesePage(englishLabels) {
-  const first = page;
-  page = await context.newPage();
-  await first.close();
+  await freshPage();
   await page.addInitScript(() => {
     Object.defineProperty(navigator, "languages", { get: () => ["ja-JP", "en-US"] });
     Object.defineProperty(navigator, "language", { get: () => "ja-JP" });
@@ -626,9 +634,7 @@ async function checkJapanesePage(englishLabels) {
 // space after them), in a page of its own: the game reads what it can, as
 // on the desktop, and the next store writes a whole file again.
 async function checkDamagedStore() {
-  const first = page;
-  page = await context.newPage();
-  await first.close();
+  await freshPage();
   await page.goto(url);
   const settings = "bgm 77\nse 9\ntips off\n";
   await page.evaluate((settings) => {
@@ -642,9 +648,9 @@ async function checkDamagedStore() {
     localStorage.setItem("nightglaze/savedata.txt", text);
   }, settings);
   await startGame();
-  const stores = await page.evaluate(() => window.nightglazeStores || 0);
+  const stores = await storesSoFar();
   await page.keyboard.press("Shift");
-  if (!(await waitUntil(20, async () => (await page.evaluate(() => window.nightglazeStores || 0)) > stores)))
+  if (!(await storedAfter(stores, 20)))
     await fail("no store followed a key with a damaged file");
   const kept = await page.evaluate(() => localStorage.getItem("nightglaze/savedata.txt"));
   if (kept !== settings) await fail(`a damaged file was stored as ${JSON.stringify(kept.slice(0, 80))}`);
@@ -730,12 +736,9 @@ try {
   // the clicks above may still be ending now and hold the old ones: the
   // reload waits for one more, which a key released on the title asks for
   // a moment later, as the player's last key would.
-  const stores = await page.evaluate(() => window.nightglazeStores || 0);
+  const stores = await storesSoFar();
   await page.keyboard.press("Shift");
-  const stored = await page
-    .waitForFunction((n) => (window.nightglazeStores || 0) > n, stores, { timeout: 20000 })
-    .then(() => true, () => false);
-  if (!stored) await fail("the settings were not stored after the configuration screen");
+  if (!(await storedAfter(stores, 20))) await fail("the settings were not stored after the configuration screen");
 
   await page.reload();
   await startGame();
@@ -755,10 +758,10 @@ try {
   const lowered = await musicValue();
   if (lowered === raised) await fail("music minus did not change the volume shown");
   await sleep(500);
-  const storesBefore = await page.evaluate(() => window.nightglazeStores || 0);
+  const storesBefore = await storesSoFar();
   await page.keyboard.down("Escape");
   if (!(await shown("title"))) await fail("Escape did not lead back to the title menu after the reload");
-  if ((await page.evaluate(() => window.nightglazeStores || 0)) !== storesBefore)
+  if ((await storesSoFar()) !== storesBefore)
     await fail("the settings were stored before the page was left, so leaving it was not tested");
   await page.reload();
   await page.keyboard.up("Escape");
