@@ -1,16 +1,12 @@
-// Keyboard and mouse: from the window, or from the test's script when
-// headless.
-#include <SDL.h>
-
-#include <algorithm>
+// Keyboard and mouse: the answers are what the screen's last pump left in
+// the kit's input state (platform/InputState.h), from the window's devices
+// or the test's script alike.
 #include <cstring>
 
 #include "platform/Headless.h"
-#include "platform/KeyMap.h"
 #include "platform/Kit.h"
 #include "platform/KitState.h"
 #include "platform/KitTrace.h"
-#include "platform/KitWindow.h"
 
 namespace {
 
@@ -23,58 +19,34 @@ kit::KitState& State() {
 int GetHitKeyStateAll(char* keyStateBuffer) {
     if (keyStateBuffer == nullptr)
         return -1;
-    kit::KitState& s = State();
-    if (s.window) {
-        std::memset(keyStateBuffer, 0, 256);
-        int count = 0;
-        const Uint8* held = SDL_GetKeyboardState(&count);
-        for (int scancode = 0; scancode < count; ++scancode) {
-            if (!held[scancode])
-                continue;
-            const int code = kit::KeyCodeFromScancode(scancode);
-            if (code >= 0 && code < 256)
-                keyStateBuffer[code] = 1;
-        }
-    } else {
-        std::memcpy(keyStateBuffer, s.keys.data(), 256);
-    }
-    s.taps.AddKeys(keyStateBuffer);
+    const kit::InputState& input = State().input;
+    std::memcpy(keyStateBuffer, input.keys.data(), 256);
+    input.taps.AddKeys(keyStateBuffer);
     return 0;
 }
 
 int GetMouseInput() {
-    kit::KitState& s = State();
-    int held = s.mouseButtons;
-    if (s.window)
-        s.window->Mouse(&held);
-    return s.taps.Buttons(held);
+    const kit::InputState& input = State().input;
+    return input.taps.Buttons(input.buttons);
 }
 
 int GetMousePoint(int* x, int* y) {
-    kit::KitState& s = State();
-    kit::FramePoint p;
-    if (s.window) {
-        p = s.window->Mouse(nullptr);
-    } else {
-        p.x = s.mouseX;
-        p.y = s.mouseY;
-    }
+    const kit::InputState& input = State().input;
     if (x != nullptr)
-        *x = p.x;
+        *x = input.cursorX;
     if (y != nullptr)
-        *y = p.y;
+        *y = input.cursorY;
     return 0;
 }
 
 int SetMousePoint(int x, int y) {
     kit::TraceCall("SetMousePoint", {double(x), double(y)});
     kit::KitState& s = State();
-    if (s.window) {
-        s.window->WarpMouse(x, y);
-    } else {
-        s.mouseX = x;
-        s.mouseY = y;
-    }
+    // The game sees the cursor where it put it at once; the system's cursor
+    // follows, and so does what the next pump reads of it.
+    s.input.cursorX = x;
+    s.input.cursorY = y;
+    s.screen->WarpCursor(x, y);
     return 0;
 }
 
@@ -82,42 +54,42 @@ int SetMouseDispFlag(int flag) {
     kit::TraceCall("SetMouseDispFlag", {double(flag)});
     kit::KitState& s = State();
     s.cursorVisible = flag != FALSE;
-    if (s.window)
-        s.window->SetCursorVisible(s.cursorVisible);
+    s.screen->SetCursorVisible(s.cursorVisible);
     return 0;
 }
 
 namespace kit {
 
 void SetMouse(int x, int y) {
-    State().mouseX = x;
-    State().mouseY = y;
+    State().input.cursorX = x;
+    State().input.cursorY = y;
 }
 
 void SetMouseButtons(int buttons) {
-    State().mouseButtons = buttons;
+    State().input.buttons = buttons;
 }
 
 void SetKey(int keyCode, bool down) {
     if (keyCode >= 0 && keyCode < 256)
-        State().keys[keyCode] = down ? 1 : 0;
+        State().input.keys[keyCode] = down ? 1 : 0;
 }
 
 void ReleaseAllInput() {
-    State().mouseButtons = 0;
-    State().keys.fill(0);
-    State().scriptedEvents.clear();
-    State().taps.BeginPump();
+    kit::InputState& input = State().input;
+    input.buttons = 0;
+    input.keys.fill(0);
+    input.queued.clear();
+    input.taps.BeginPump();
 }
 
 void QueueMouseButton(int button, bool down) {
     using Kind = InputEvent::Kind;
-    State().scriptedEvents.push_back({down ? Kind::ButtonDown : Kind::ButtonUp, button});
+    State().input.queued.push_back({down ? Kind::ButtonDown : Kind::ButtonUp, button});
 }
 
 void QueueKey(int keyCode, bool down) {
     using Kind = InputEvent::Kind;
-    State().scriptedEvents.push_back({down ? Kind::KeyDown : Kind::KeyUp, keyCode});
+    State().input.queued.push_back({down ? Kind::KeyDown : Kind::KeyUp, keyCode});
 }
 
 bool CursorVisible() {

@@ -1,7 +1,6 @@
 #include "platform/KitState.h"
 
 #include "platform/DecodedCache.h"
-#include "platform/KitWindow.h"
 
 namespace kit {
 
@@ -10,7 +9,7 @@ KitState& KitState::Instance() {
     return state;
 }
 
-KitState::KitState() = default;
+KitState::KitState() : screen(OpenHeadlessScreen()) {}
 KitState::~KitState() = default;
 KitState& KitState::operator=(KitState&&) noexcept = default;
 
@@ -39,7 +38,7 @@ int KitState::AddImage(std::shared_ptr<KitImage> image) {
 void KitState::ReleaseSession() {
     images.clear();
     DecodedCache::Instance().Clear();
-    window.reset();
+    screen = OpenHeadlessScreen();
     frameView.reset();
     frame.clear();
     frame.shrink_to_fit();

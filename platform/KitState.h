@@ -12,15 +12,14 @@
 #include <vector>
 
 #include "platform/Headless.h"
+#include "platform/InputState.h"
 #include "platform/Kit.h"
 #include "platform/KitImage.h"
 #include "platform/KitRandom.h"
 #include "platform/KitTrace.h"
-#include "platform/TapLatch.h"
+#include "platform/Screen.h"
 
 namespace kit {
-
-class KitWindow;
 
 class KitState {
 public:
@@ -65,17 +64,12 @@ public:
     std::unordered_map<int, std::shared_ptr<KitImage>> images;
     int nextHandle = 1;
     KitRandom random;
-    std::unique_ptr<KitWindow> window;
+    // Where the frames go and the input comes from: headless until
+    // DxLib_Init opens the window, and again once the session ends.
+    std::unique_ptr<Screen> screen;
 
-    // Headless input, set by the test hooks.
-    int mouseX = 0;
-    int mouseY = 0;
-    int mouseButtons = 0;
-    std::array<char, 256> keys{};
-    // Events queued for the next ProcessMessage.
-    std::vector<InputEvent> scriptedEvents;
-    // Quick presses of the last pump, from the window or the script.
-    TapLatch taps;
+    // What the input calls answer, as the last pump left it.
+    InputState input;
     bool cursorVisible = true;
     FrameHook frameHook;
 

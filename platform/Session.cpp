@@ -14,7 +14,7 @@
 #include "platform/Kit.h"
 #include "platform/KitState.h"
 #include "platform/KitTrace.h"
-#include "platform/KitWindow.h"
+#include "platform/Screen.h"
 #include "platform/StartupReport.h"
 #include "platform/System.h"
 #include "platform/TextRenderer.h"
@@ -38,8 +38,7 @@ int SetWindowIconID(int resourceId) {
 
 int SetMainWindowText(const char* text) {
     State().title = text != nullptr ? text : "";
-    if (State().window)
-        SDL_SetWindowTitle(State().window->window, State().title.c_str());
+    State().screen->SetTitle(State().title);
     return 0;
 }
 
@@ -58,12 +57,7 @@ int SetGraphMode(int width, int height, int colorBits, int) {
 
 int ChangeWindowMode(int windowed) {
     State().windowed = windowed != FALSE;
-    if (State().window) {
-        const bool full =
-            (SDL_GetWindowFlags(State().window->window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-        if (full == State().windowed)
-            State().window->ToggleFullscreen();
-    }
+    State().screen->SetWindowed(State().windowed);
     return 0;
 }
 
@@ -80,7 +74,7 @@ int DxLib_Init() {
     s.flips = 0;
     s.drawMode = DX_DRAWMODE_NEAREST;
     s.cursorVisible = true;
-    s.taps.BeginPump();
+    s.input.taps.BeginPump();
     s.frame.assign(static_cast<size_t>(s.frameWidth) * s.frameHeight, 0);
     s.frameView.reset(pixman_image_create_bits(PIXMAN_x8r8g8b8, s.frameWidth, s.frameHeight,
                                                s.frame.data(), s.frameWidth * 4));
@@ -114,9 +108,9 @@ int DxLib_Init() {
             std::snprintf(path, sizeof path, "data\\icon%d.png", s.iconId);
             icon = kit::LoadImageFile(path);
         }
-        s.window =
-            kit::KitWindow::Open(s.title, s.frameWidth, s.frameHeight, s.windowed, icon.get());
-        if (!s.window) {
+        s.screen =
+            kit::OpenWindowScreen(s.title, s.frameWidth, s.frameHeight, s.windowed, icon.get());
+        if (!s.screen) {
             ReportStartupFailure(std::string("the window cannot be opened: ") + SDL_GetError());
             IMG_Quit();
             SDL_Quit();
@@ -175,32 +169,10 @@ int ProcessMessage() {
     if (!s.initialised)
         return -1;
     // Last pump's quick presses end before the new events are read.
-    s.taps.BeginPump();
+    s.input.taps.BeginPump();
     if (s.frameHook)
         s.frameHook(s.flips);
-    for (const kit::InputEvent& event : s.scriptedEvents) {
-        s.taps.Feed(event);
-        const bool key = event.code >= 0 && event.code < 256;
-        switch (event.kind) {
-            case kit::InputEvent::Kind::ButtonDown:
-                s.mouseButtons |= event.code;
-                break;
-            case kit::InputEvent::Kind::ButtonUp:
-                s.mouseButtons &= ~event.code;
-                break;
-            case kit::InputEvent::Kind::KeyDown:
-                if (key)
-                    s.keys[event.code] = 1;
-                break;
-            case kit::InputEvent::Kind::KeyUp:
-                if (key)
-                    s.keys[event.code] = 0;
-                break;
-        }
-    }
-    s.scriptedEvents.clear();
-    if (s.window)
-        s.window->PumpEvents(s.closeRequested, s.taps);
+    s.screen->Pump(s.input, s.closeRequested);
     // Once the window is closing, every later call says so too.
     return s.closeRequested ? -1 : 0;
 }
@@ -221,8 +193,7 @@ int ScreenFlip() {
     kit::TraceCall("ScreenFlip", {});
     kit::audio::EndFrame();
     // The frame is not cleared here: an overlay may still capture it.
-    if (s.window)
-        s.window->Present(s.frame.data());
+    s.screen->Present(s.frame.data());
     kit::FrameClock::Instance().workBegan = SDL_GetPerformanceCounter();
     ++s.flips;
     return 0;

@@ -7,21 +7,10 @@
 #include <cstdint>
 #include <future>
 
-#include "platform/FrameMapping.h"
-
 namespace kit::system {
 
 // Whether a graphics device is there for the renderer to use.
 bool HasGraphicsDevice();
-
-// Whether the page around the game shows its frames (the browser) rather
-// than a renderer of the window's.
-bool PageShowsFrames();
-
-// Where the page shows the frames: `frame` (0x00RRGGBB, the mapping's frame
-// size) goes into the page's picture at the mapping's rectangle, enlarged by
-// its whole multiple with hard pixel edges, the rest of the way smoothly.
-void ShowFrame(const uint32_t* frame, const FrameMapping& mapping);
 
 // Returns at the performance counter's `deadline` (at once when it has
 // passed). The desktop sleeps; the browser hands the thread back to the page

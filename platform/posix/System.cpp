@@ -45,12 +45,6 @@ std::launch BackgroundLaunch() {
     return std::launch::async;
 }
 
-bool PageShowsFrames() {
-    return false;
-}
-
-void ShowFrame(const uint32_t*, const FrameMapping&) {}
-
 void SessionStarted() {}
 void SessionEnded() {}
 void SetHideCallback(void (*)()) {}

@@ -114,60 +114,6 @@ EM_JS(void, nightglaze_frame_work_ends, (), {
 });
 EM_JS(void, nightglaze_frame_work_starts, (), { Module.nightglazeFrameStart = performance.now(); });
 
-// Puts the frame (RGBA bytes) into the page's picture: the picture's own
-// pixels are the frame enlarged `scale` times with hard edges, and the
-// picture is laid over the window's canvas at the rectangle (drawable
-// pixels, `outputWidth` of them across `windowWidth` page units), where the
-// browser smooths it the rest of the way as it composes the page.
-EM_JS(void, nightglaze_show_frame,
-      (const void* rgba, int width, int height, int scale, int rectX, int rectY, int rectWidth,
-       int rectHeight, int outputWidth, int windowWidth),
-      {
-          const picture = Module.nightglazePicture;
-          if (!picture)
-              return;
-          let show = Module.nightglazeShow;
-          if (!show || show.width != width || show.height != height) {
-              const small = document.createElement("canvas");
-              small.width = width;
-              small.height = height;
-              show = Module.nightglazeShow = {
-                  width : width,
-                  height : height,
-                  small : small,
-                  smallContext : small.getContext("2d"),
-                  context : picture.getContext("2d"),
-                  scale : 0,
-                  place : ""
-              };
-          }
-          const pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
-          const image = new ImageData(pixels, width, height);
-          if (show.scale != scale) {
-              show.scale = scale;
-              picture.width = width * scale;
-              picture.height = height * scale;
-          }
-          // Page units; the browser puts the picture on whole device pixels.
-          const unit = windowWidth / outputWidth;
-          const place = [ rectX * unit, rectY * unit, rectWidth * unit, rectHeight * unit ].join();
-          if (show.place != place) {
-              show.place = place;
-              picture.style.left = rectX * unit + "px";
-              picture.style.top = rectY * unit + "px";
-              picture.style.width = rectWidth * unit + "px";
-              picture.style.height = rectHeight * unit + "px";
-              picture.hidden = false;
-          }
-          if (scale == 1) {
-              show.context.putImageData(image, 0, 0);
-          } else {
-              show.smallContext.putImageData(image, 0, 0);
-              show.context.imageSmoothingEnabled = false;
-              show.context.drawImage(show.small, 0, 0, width * scale, height * scale);
-          }
-      });
-
 // Writes the settings held in memory to the browser's storage.
 EM_JS(void, nightglaze_sync_storage, (), {
     if (Module.nightglazeSyncStorage)
@@ -198,25 +144,6 @@ void WaitForDeadline(uint64_t deadline) {
         nightglaze_next_display_frame();
     } while (!nightglaze_leaving() && SDL_GetPerformanceCounter() + early < deadline);
     nightglaze_frame_work_starts();
-}
-
-bool PageShowsFrames() {
-    return true;
-}
-
-void ShowFrame(const uint32_t* frame, const FrameMapping& mapping) {
-    // The page's pictures take bytes in the order red, green, blue, alpha.
-    static std::vector<uint32_t> rgba;
-    const size_t count = size_t(mapping.frameWidth) * mapping.frameHeight;
-    rgba.resize(count);
-    uint32_t* out = rgba.data();
-    for (size_t i = 0; i < count; ++i) {
-        const uint32_t p = frame[i];
-        out[i] = 0xff000000u | (p & 0x0000ff00u) | ((p >> 16) & 0xffu) | ((p & 0xffu) << 16);
-    }
-    nightglaze_show_frame(out, mapping.frameWidth, mapping.frameHeight, mapping.wholeScale,
-                          mapping.rectX, mapping.rectY, mapping.rectWidth, mapping.rectHeight,
-                          mapping.outputWidth, mapping.windowWidth);
 }
 
 std::launch BackgroundLaunch() {
