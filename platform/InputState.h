@@ -14,9 +14,15 @@
 namespace kit {
 
 struct InputState {
+    // The devices that can move the cursor. The one that moved it last
+    // places it until another one moves it, so that a mouse lying still
+    // does not pull back a cursor that another device has moved.
+    enum class Pointer { kMouse };
+
     int cursorX = 0;
     int cursorY = 0;
-    // MOUSE_INPUT_ bits held now.
+    Pointer pointer = Pointer::kMouse;
+    // MOUSE_INPUT_ bits held now, by every device together.
     int buttons = 0;
     // 1 for a held key, by KEY_INPUT_ code.
     std::array<char, 256> keys{};

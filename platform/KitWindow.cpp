@@ -73,6 +73,9 @@ void KitWindow::Pump(InputState& input, bool& closeRequested) {
             case SDL_QUIT:
                 closeRequested = true;
                 break;
+            case SDL_MOUSEMOTION:
+                input.pointer = InputState::Pointer::kMouse;
+                break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP: {
                 const int bit = MouseBit(event.button.button);
@@ -123,11 +126,14 @@ void KitWindow::Pump(InputState& input, bool& closeRequested) {
             bits |= MouseBit(button);
     }
     input.buttons = bits;
-    // SDL reports window units and knows nothing of the letterbox: the same
-    // mapping as the drawing turns the point into frame pixels.
-    const FramePoint p = Mapping().ToFrame(x, y);
-    input.cursorX = p.x;
-    input.cursorY = p.y;
+    if (input.pointer == InputState::Pointer::kMouse) {
+        // SDL reports window units and knows nothing of the letterbox: the
+        // same mapping as the drawing turns the point into frame pixels,
+        // every pump, since the window may have changed its size.
+        const FramePoint p = Mapping().ToFrame(x, y);
+        input.cursorX = p.x;
+        input.cursorY = p.y;
+    }
 }
 
 void KitWindow::SetTitle(const std::string& title) {
