@@ -77,6 +77,6 @@ foreach(file ${platform_macro_files})
     string(STRIP "${hit}" hit)
     file(RELATIVE_PATH name ${CMAKE_SOURCE_DIR} ${file})
     message(FATAL_ERROR "${name}: \"${hit}\": platform macros belong in platform/ "
-                        "(a file of platform/posix/, platform/windows/ or platform/web/)")
+                        "(a file of platform/posix/, desktop/, windows/ or web/)")
   endif()
 endforeach()

@@ -1,7 +1,7 @@
 // The SDL window that the desktop's renderer and the browser's page both
 // show the frames in: its events, its mouse and keyboard, its title, full
 // screen and cursor. How a frame reaches it is the subclass's: an SDL
-// renderer (posix/WindowScreen.cpp) or the page's picture laid over the
+// renderer (desktop/WindowScreen.cpp) or the page's picture laid over the
 // canvas (web/WindowScreen.cpp).
 #pragma once
 

@@ -1,7 +1,7 @@
 // Where the frames go and where the input comes from. A session has one,
 // chosen as it starts: headless (the frame stays in memory and the input is
 // the test's script), or the system's window, which the build picks: an SDL
-// window with a renderer on the desktop (posix/WindowScreen.cpp), the
+// window with a renderer on the desktop (desktop/WindowScreen.cpp), the
 // page's own picture over SDL's canvas in the browser (web/WindowScreen.cpp).
 // The rest of the kit talks to this interface alone and never asks which
 // one runs.

@@ -1,7 +1,6 @@
-// What the kit does differently on each system it runs on: the desktop
-// (platform/posix/), Windows (platform/windows/) and the browser
-// (platform/web/), the latter two replacing the desktop's files of the same
-// name. The build picks the files; nothing here is decided at run time.
+// What the kit does differently on each system it runs on, in the folders
+// of platform/ that the build picks for it (platform/README.md); nothing
+// here is decided at run time.
 #pragma once
 
 #include <cstdint>
