@@ -21,6 +21,7 @@
 #include "platform/KitTrace.h"
 #include "platform/SoundDecoder.h"
 #include "platform/System.h"
+#include "platform/VorbisStream.h"
 
 namespace kit::audio {
 
@@ -424,17 +425,20 @@ using kit::audio::Command;
 int LoadSoundMem(const char* fileName, int bufferNum, int /*unionHandle*/) {
     auto& s = kit::audio::State();
     int handle = -1;
-    // A long WAV, where no frame waits for the mixer, is read and decoded on
+    // A long sound, where no frame waits for the mixer, is read and decoded on
     // a worker, so that the frames drawn meanwhile (the title's first) do not
     // wait for megabytes of music. Only its head is read here: a file that is
     // no sound still gives no handle.
-    std::unique_ptr<archive::DataStream> stream = kit::OpenDataFile(fileName);
+    std::unique_ptr<archive::DataStream> stream = kit::OpenSoundFile(fileName);
     bool background = false;
-    if (stream && s.mode != kit::audio::Mode::Headless &&
-        stream->Size() >= kit::audio::kBackgroundBytes) {
+    if (stream && s.mode != kit::audio::Mode::Headless) {
         std::vector<uint8_t> head(kit::audio::kWavHeadBytes);
         head.resize(stream->Read(head.data(), head.size()));
-        background = kit::audio::LooksLikeWav(head);
+        // Decoding Vorbis is work whatever its length; copying a short WAV
+        // is not.
+        background =
+            kit::audio::LooksLikeOgg(head.data(), head.size()) ||
+            (stream->Size() >= kit::audio::kBackgroundBytes && kit::audio::LooksLikeWav(head));
     }
     std::shared_ptr<const kit::audio::SoundData> data;
     std::vector<uint8_t> bytes;
@@ -446,7 +450,7 @@ int LoadSoundMem(const char* fileName, int bufferNum, int /*unionHandle*/) {
         data = std::static_pointer_cast<const kit::audio::SoundData>(cache.Find(key));
         if (!data) {
             auto decoded = std::make_shared<kit::audio::SoundData>();
-            if (kit::audio::DecodeWav(bytes, s.rate, *decoded)) {
+            if (kit::audio::DecodeSound(bytes, s.rate, *decoded)) {
                 cache.Insert(key, decoded, decoded->samples.size() * sizeof(int16_t));
                 data = std::move(decoded);
             }

@@ -94,8 +94,10 @@ int main(int argc, char** argv) {
     }
 
     for (const SoundFile& s : MakeSounds()) {
-        if (!WriteWav(dir + "/" + s.file, s.samples, s.channels)) {
-            std::fprintf(stderr, "cannot write %s/%s\n", dir.c_str(), s.file.c_str());
+        const std::string name = ShippedName(s.file);
+        std::vector<uint8_t> vorbis;
+        if (!EncodeSound(s, ShippedQuality(s), vorbis) || !WriteBytes(dir + "/" + name, vorbis)) {
+            std::fprintf(stderr, "cannot write %s/%s\n", dir.c_str(), name.c_str());
             ok = false;
         }
     }
