@@ -41,8 +41,6 @@ public:
 private:
     struct File;
     std::unique_ptr<File> file_;
-    const std::vector<uint8_t>* bytes_ = nullptr;
-    size_t position_ = 0;
     int channels_ = 0;
     int rate_ = 0;
     int64_t frames_ = 0;
