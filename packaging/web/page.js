@@ -387,7 +387,14 @@
     face.load().catch(function () {});
     return bytes;
   });
-  const module = fetchFile("wasm").then((bytes) => WebAssembly.compile(bytes));
+  // A module that does not compile came from a damaged cache as well.
+  const module = fetchFile("wasm").then(function (bytes) {
+    return WebAssembly.compile(bytes).catch(async function () {
+      if (window.caches) await caches.delete(cacheName).catch(function () {});
+      const again = await fetchOnce("wasm", { cache: "reload" });
+      return WebAssembly.compile(again.bytes);
+    });
+  });
   Promise.all([module, fetchFile("data"), font]).then(
     function (parts) {
       ready = { module: parts[0], data: parts[1], font: parts[2] };
