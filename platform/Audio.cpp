@@ -14,6 +14,7 @@
 
 #include "platform/AudioMixer.h"
 #include "platform/DataFile.h"
+#include "platform/DecodeReport.h"
 #include "platform/DecodedCache.h"
 #include "platform/FrameClock.h"
 #include "platform/Headless.h"
@@ -172,18 +173,22 @@ bool Ready(Channel* channel, bool wait) {
 // this frame's share of time is spent.
 void DecodeBetweenFrames() {
     AudioState& s = State();
+    const uint64_t began = SDL_GetPerformanceCounter();
     const uint64_t until =
-        DecodeDeadline(SDL_GetPerformanceCounter(), FrameClock::Instance().workBegan,
-                       SDL_GetPerformanceFrequency());
+        DecodeDeadline(began, FrameClock::Instance().workBegan, SDL_GetPerformanceFrequency());
+    bool sliced = false;
     for (auto& [channel, decoding] : s.decoding) {
         if (decoding.worker.valid())
             continue;
-        while (!decoding.decoder->Step(kSliceBytes)) {
-            if (SDL_GetPerformanceCounter() >= until)
-                return;
+        sliced = true;
+        while (!decoding.decoder->Step(kSliceBytes) && SDL_GetPerformanceCounter() < until) {
         }
         if (SDL_GetPerformanceCounter() >= until)
-            return;
+            break;
+    }
+    if (sliced) {
+        ReportDecodeWork(double(SDL_GetPerformanceCounter() - began) * 1000.0 /
+                         double(SDL_GetPerformanceFrequency()));
     }
 }
 
