@@ -374,7 +374,7 @@ TEST_F(KitAudio, FilesThatAreMissingOrNotSoundGiveNoHandle) {
 // game asks for comes first (a modder's), and a damaged Ogg file is silent
 // while everything else plays on.
 TEST_F(KitAudio, ASoundIsItsWavOrElseItsOggVorbisForm) {
-    const std::string shipped = ReadFileBytes("data/無題.ogg");
+    const std::string shipped = ReadFileBytes("data/countDownC4.ogg");
     ASSERT_FALSE(shipped.empty());
     std::ofstream(dir_ / "chime.ogg", std::ios::binary) << shipped;
     std::ofstream(dir_ / "both.ogg", std::ios::binary) << shipped;
@@ -689,9 +689,10 @@ TEST(KitSoundDecoder, EverySlicingDecodesAsTheWholeFileDoes) {
         std::string bytes;
         bool sound;
     };
-    // The game's own short sound as shipped, and damaged ways of it: a
+    // One of the game's own short sounds as shipped (named in ASCII, so
+    // that every system's file streams open it), and damaged ways of it: a
     // damaged or cut-off Ogg Vorbis file is no sound, never a shorter one.
-    const std::string ogg = ReadFileBytes("data/無題.ogg");
+    const std::string ogg = ReadFileBytes("data/countDownC4.ogg");
     ASSERT_GT(ogg.size(), 1000u);
     std::string flipped = ogg;
     flipped[ogg.size() / 2] = static_cast<char>(flipped[ogg.size() / 2] ^ 0x10);
