@@ -8,7 +8,7 @@
 # stops the compile with a message instead of being found by a grep later.
 
 set(boundary_dir ${CMAKE_BINARY_DIR}/kit-boundary)
-set(boundary_message "SDL, pixman, FreeType and fontconfig are included by platform/ only; use platform/Kit.h")
+set(boundary_message "SDL, pixman, FreeType, fontconfig and the sound codec are included by platform/ only; use platform/Kit.h")
 
 # Writes a stand-in for every header of `folder`, reached as <name.h> when
 # `bare` is set and as <prefix/name.h> always.
@@ -31,6 +31,11 @@ nightglaze_shadow_headers(${NIGHTGLAZE_SDL2_HEADERS} SDL2 ON)
 nightglaze_shadow_headers(${NIGHTGLAZE_PIXMAN_HEADERS} pixman-1 ON)
 nightglaze_shadow_headers(${NIGHTGLAZE_FREETYPE_HEADERS} freetype2 ON)
 nightglaze_shadow_headers(${NIGHTGLAZE_FREETYPE_HEADERS}/freetype freetype OFF)
+# The sound codec's headers, reached as <vorbis/...> and <ogg/...>.
+find_path(NIGHTGLAZE_VORBIS_HEADERS vorbis/codec.h PATHS ${VORBIS_INCLUDE_DIRS} REQUIRED)
+find_path(NIGHTGLAZE_OGG_HEADERS ogg/ogg.h PATHS ${VORBIS_INCLUDE_DIRS} REQUIRED)
+nightglaze_shadow_headers(${NIGHTGLAZE_VORBIS_HEADERS}/vorbis vorbis OFF)
+nightglaze_shadow_headers(${NIGHTGLAZE_OGG_HEADERS}/ogg ogg OFF)
 # fontconfig is looked for on Linux only; its fence stands wherever it is.
 if(FONTCONFIG_FOUND)
   find_path(NIGHTGLAZE_FONTCONFIG_HEADERS fontconfig/fontconfig.h PATHS ${FONTCONFIG_INCLUDE_DIRS} REQUIRED)

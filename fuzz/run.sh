@@ -20,10 +20,10 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$build" \
     -DCMAKE_C_FLAGS="-fsanitize=fuzzer-no-link,address,undefined" \
     -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined" \
     -DNIGHTGLAZE_FUZZ=ON -DNIGHTGLAZE_TESTS=OFF -DNIGHTGLAZE_BENCH=OFF >/dev/null
-cmake --build "$build" -j"$jobs" --target archive_fuzz unpack_fuzz
+cmake --build "$build" -j"$jobs" --target archive_fuzz unpack_fuzz sound_fuzz
 
-# The seeds are the archives and compressed blocks that the round-trip test
-# makes; they are made anew here rather than kept in the repository.
+# The archives' seeds are the archives and compressed blocks that the
+# round-trip test makes; they are made anew here rather than kept in the repository.
 seeds=${FUZZ_SEEDS_DIR:-$root/build/fuzz-seeds}
 tests="$root/build/tests/nightglaze_tests"
 if [ ! -d "$seeds" ] && [ -x "$tests" ]; then
@@ -32,8 +32,14 @@ if [ ! -d "$seeds" ] && [ -x "$tests" ]; then
         NIGHTGLAZE_FUZZ_SEEDS="$seeds" "$tests" --gtest_filter='ArchiveRoundTrip*' >/dev/null)
 fi
 
+# The sound reader's seeds are the game's own short sounds, as built.
+mkdir -p "$seeds/sound_fuzz"
+for sound in "$root"/build/game/data/*.ogg; do
+    if [ -f "$sound" ] && [ "$(wc -c <"$sound")" -le 65536 ]; then cp "$sound" "$seeds/sound_fuzz/"; fi
+done
+
 status=0
-for target in archive_fuzz unpack_fuzz; do
+for target in archive_fuzz unpack_fuzz sound_fuzz; do
     corpus="$root/fuzz/corpus-$target"
     mkdir -p "$corpus"
     cp -n "$seeds/$target/"* "$corpus/" 2>/dev/null || true

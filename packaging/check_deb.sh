@@ -57,7 +57,8 @@ check "package name" [ "$(field Package)" = nightglaze ]
 check "version $version from the project" [ "$(field Version)" = "$version" ]
 check "section games" [ "$(field Section)" = games ]
 depends=$(field Depends)
-for lib in libsdl2-2.0-0 libsdl2-image-2.0-0 libsdl2-ttf-2.0-0 libfreetype6 libfontconfig1 libpixman-1-0; do
+for lib in libsdl2-2.0-0 libsdl2-image-2.0-0 libsdl2-ttf-2.0-0 libfreetype6 libfontconfig1 libpixman-1-0 \
+  libvorbisfile3 libogg0; do
     check "depends on $lib (with a version from its shlibs)" \
         grep -Eq "(^|, )$lib \(>= [^)]+\)" <<<"$depends"
 done

@@ -14,6 +14,7 @@
 
 #include "platform/AudioMixer.h"
 #include "platform/DataFile.h"
+#include "platform/DecodeReport.h"
 #include "platform/DecodedCache.h"
 #include "platform/FrameClock.h"
 #include "platform/Headless.h"
@@ -21,6 +22,7 @@
 #include "platform/KitTrace.h"
 #include "platform/SoundDecoder.h"
 #include "platform/System.h"
+#include "platform/VorbisStream.h"
 
 namespace kit::audio {
 
@@ -171,18 +173,22 @@ bool Ready(Channel* channel, bool wait) {
 // this frame's share of time is spent.
 void DecodeBetweenFrames() {
     AudioState& s = State();
+    const uint64_t began = SDL_GetPerformanceCounter();
     const uint64_t until =
-        DecodeDeadline(SDL_GetPerformanceCounter(), FrameClock::Instance().workBegan,
-                       SDL_GetPerformanceFrequency());
+        DecodeDeadline(began, FrameClock::Instance().workBegan, SDL_GetPerformanceFrequency());
+    bool sliced = false;
     for (auto& [channel, decoding] : s.decoding) {
         if (decoding.worker.valid())
             continue;
-        while (!decoding.decoder->Step(kSliceBytes)) {
-            if (SDL_GetPerformanceCounter() >= until)
-                return;
+        sliced = true;
+        while (!decoding.decoder->Step(kSliceBytes) && SDL_GetPerformanceCounter() < until) {
         }
         if (SDL_GetPerformanceCounter() >= until)
-            return;
+            break;
+    }
+    if (sliced) {
+        ReportDecodeWork(double(SDL_GetPerformanceCounter() - began) * 1000.0 /
+                         double(SDL_GetPerformanceFrequency()));
     }
 }
 
@@ -424,17 +430,20 @@ using kit::audio::Command;
 int LoadSoundMem(const char* fileName, int bufferNum, int /*unionHandle*/) {
     auto& s = kit::audio::State();
     int handle = -1;
-    // A long WAV, where no frame waits for the mixer, is read and decoded on
+    // A long sound, where no frame waits for the mixer, is read and decoded on
     // a worker, so that the frames drawn meanwhile (the title's first) do not
     // wait for megabytes of music. Only its head is read here: a file that is
     // no sound still gives no handle.
-    std::unique_ptr<archive::DataStream> stream = kit::OpenDataFile(fileName);
+    std::unique_ptr<archive::DataStream> stream = kit::OpenSoundFile(fileName);
     bool background = false;
-    if (stream && s.mode != kit::audio::Mode::Headless &&
-        stream->Size() >= kit::audio::kBackgroundBytes) {
+    if (stream && s.mode != kit::audio::Mode::Headless) {
         std::vector<uint8_t> head(kit::audio::kWavHeadBytes);
         head.resize(stream->Read(head.data(), head.size()));
-        background = kit::audio::LooksLikeWav(head);
+        // Decoding Vorbis is work whatever its length; copying a short WAV
+        // is not.
+        background =
+            kit::audio::LooksLikeOgg(head.data(), head.size()) ||
+            (stream->Size() >= kit::audio::kBackgroundBytes && kit::audio::LooksLikeWav(head));
     }
     std::shared_ptr<const kit::audio::SoundData> data;
     std::vector<uint8_t> bytes;
@@ -446,7 +455,7 @@ int LoadSoundMem(const char* fileName, int bufferNum, int /*unionHandle*/) {
         data = std::static_pointer_cast<const kit::audio::SoundData>(cache.Find(key));
         if (!data) {
             auto decoded = std::make_shared<kit::audio::SoundData>();
-            if (kit::audio::DecodeWav(bytes, s.rate, *decoded)) {
+            if (kit::audio::DecodeSound(bytes, s.rate, *decoded)) {
                 cache.Insert(key, decoded, decoded->samples.size() * sizeof(int16_t));
                 data = std::move(decoded);
             }

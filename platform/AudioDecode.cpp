@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/AudioMixer.h"
+#include "platform/VorbisStream.h"
 
 namespace kit::audio {
 
@@ -45,6 +46,21 @@ bool Convert(const SDL_AudioSpec& source, const Uint8* pcm, Uint32 length, int r
 
 }  // namespace
 
+bool ConvertRate(std::vector<int16_t>& samples, int from, int to) {
+    if (from == to || samples.empty())
+        return true;
+    SDL_AudioSpec source{};
+    source.format = AUDIO_S16SYS;
+    source.channels = 2;
+    source.freq = from;
+    std::vector<int16_t> converted;
+    if (!Convert(source, reinterpret_cast<const Uint8*>(samples.data()),
+                 static_cast<Uint32>(samples.size() * sizeof(int16_t)), to, converted))
+        return false;
+    samples = std::move(converted);
+    return true;
+}
+
 bool DecodeWav(const std::vector<uint8_t>& bytes, int rate, SoundData& out) {
     out = SoundData{};
     if (bytes.empty() || bytes.size() > 0x7fffffff)
@@ -77,6 +93,31 @@ bool DecodeWav(const std::vector<uint8_t>& bytes, int rate, SoundData& out) {
     } else if (!Convert(source, pcm, length, rate, out.samples)) {
         return false;
     }
+    out.frames = static_cast<int64_t>(out.samples.size() / 2);
+    return true;
+}
+
+bool DecodeVorbis(const std::vector<uint8_t>& bytes, int rate, std::vector<int16_t>& out) {
+    out.clear();
+    VorbisStream stream;
+    if (!stream.Open(&bytes))
+        return false;
+    out.reserve(static_cast<size_t>(stream.Frames()) * 2);
+    while (!stream.Step(stream.Frames() + 1, out)) {
+    }
+    if (stream.failed) {
+        out.clear();
+        return false;
+    }
+    return ConvertRate(out, stream.Rate(), rate);
+}
+
+bool DecodeSound(const std::vector<uint8_t>& bytes, int rate, SoundData& out) {
+    if (!LooksLikeOgg(bytes.data(), bytes.size()))
+        return DecodeWav(bytes, rate, out);
+    out = SoundData{};
+    if (!DecodeVorbis(bytes, rate, out.samples))
+        return false;
     out.frames = static_cast<int64_t>(out.samples.size() / 2);
     return true;
 }

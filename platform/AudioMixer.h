@@ -64,6 +64,11 @@ struct SoundData {
 // Decodes a WAV file held in memory and converts it once to 16-bit stereo at
 // `rate`. False when the bytes are not a WAV file SDL can read.
 bool DecodeWav(const std::vector<uint8_t>& bytes, int rate, SoundData& out);
+// Converts 16-bit stereo from rate `from` to `to` in one piece; false when
+// SDL cannot (or the sound is too long for its converter).
+bool ConvertRate(std::vector<int16_t>& samples, int from, int to);
+// A WAV or an Ogg Vorbis file, whichever the bytes are (see VorbisStream.h).
+bool DecodeSound(const std::vector<uint8_t>& bytes, int rate, SoundData& out);
 
 // One play moving through a sound, with its fade envelope.
 struct Cursor {

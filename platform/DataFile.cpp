@@ -2,6 +2,7 @@
 
 #include "archive/ArchiveLayer.h"
 #include "platform/Kit.h"
+#include "platform/SoundPlaces.h"
 
 namespace kit {
 
@@ -18,6 +19,18 @@ std::unique_ptr<archive::DataStream> OpenDataFile(const char* path) {
     if (path == nullptr || !archive::ArchiveLayer::Instance().Open(path, *stream))
         return nullptr;
     return stream;
+}
+
+std::unique_ptr<archive::DataStream> OpenSoundFile(const char* path) {
+    if (path == nullptr)
+        return nullptr;
+    do {
+        for (const std::string& place : SoundPlaces(path)) {
+            if (auto stream = OpenDataFile(place.c_str()))
+                return stream;
+        }
+    } while (AwaitLateData());
+    return nullptr;
 }
 
 }  // namespace kit

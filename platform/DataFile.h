@@ -21,4 +21,8 @@ bool ReadDataFile(const char* path, std::vector<uint8_t>& out);
 // removed or replaced afterwards.
 std::unique_ptr<archive::DataStream> OpenDataFile(const char* path);
 
+// Opens a sound by the name the game gives it, at the first of its places
+// (SoundPlaces.h) that has it; null where none does.
+std::unique_ptr<archive::DataStream> OpenSoundFile(const char* path);
+
 }  // namespace kit

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "archive/DataStream.h"
+#include "platform/VorbisStream.h"
 
 namespace kit::audio {
 
@@ -78,6 +79,7 @@ SoundDecoder::~SoundDecoder() = default;
 
 void SoundDecoder::Fail() {
     data.reset();
+    vorbis_.reset();
     bytes_ = {};
     stream_.reset();
     phase_ = Phase::Done;
@@ -103,6 +105,17 @@ bool SoundDecoder::Step(size_t bytes) {
         }
         case Phase::Decoding: {
             data = std::make_shared<SoundData>();
+            if (LooksLikeOgg(bytes_.data(), bytes_.size())) {
+                vorbis_ = std::make_unique<VorbisStream>();
+                if (!vorbis_->Open(&bytes_)) {
+                    Fail();
+                    return true;
+                }
+                // Room for the whole sound, touched only as it is decoded.
+                data->samples.reserve(static_cast<size_t>(vorbis_->Frames()) * 2);
+                phase_ = Phase::Unpacking;
+                return false;
+            }
             layout_ = ReadWavLayout(bytes_, rate_);
             if (!layout_.plain) {
                 // Anything else, in one piece through SDL's converter.
@@ -138,6 +151,22 @@ bool SoundDecoder::Step(size_t bytes) {
             copied_ += count;
             if (copied_ < total)
                 return false;
+            bytes_ = {};
+            phase_ = Phase::Done;
+            return true;
+        }
+        case Phase::Unpacking: {
+            const auto frames = static_cast<int64_t>(std::max<size_t>(bytes / 4, 1));
+            if (!vorbis_->Step(frames, data->samples))
+                return false;
+            // At another rate than the mixer's (a device that asked for its
+            // own), the sound is converted in one piece, as a WAV would be.
+            if (vorbis_->failed || !ConvertRate(data->samples, vorbis_->Rate(), rate_)) {
+                Fail();
+                return true;
+            }
+            data->frames = static_cast<int64_t>(data->samples.size() / 2);
+            vorbis_.reset();
             bytes_ = {};
             phase_ = Phase::Done;
             return true;

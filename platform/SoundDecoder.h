@@ -1,7 +1,7 @@
-// A long sound read and decoded in pieces: its file first, then its samples,
-// a slice at a time. Where there are threads a worker runs it through in one
-// go; the browser, with one thread, does a few slices between frames, so
-// that no frame waits for megabytes of music.
+// A long sound read and decoded in pieces: its file first, then its samples
+// (copied from a WAV, or decoded from Ogg Vorbis), a slice at a time. Where there are threads a
+// worker runs it through in one go; the browser, with one thread, does a few slices between frames,
+// so that no frame waits for megabytes of music.
 #pragma once
 
 #include <cstddef>
@@ -18,6 +18,8 @@ class DataStream;
 }
 
 namespace kit::audio {
+
+class VorbisStream;
 
 // Where the samples of a WAV lie, when they are 16-bit PCM that needs no
 // converter (mono or stereo at the mixer's rate); otherwise `plain` is false
@@ -37,7 +39,8 @@ public:
     SoundDecoder(const SoundDecoder&) = delete;
     SoundDecoder& operator=(const SoundDecoder&) = delete;
 
-    // Does about `bytes` more of the work (reading, or copying samples);
+    // Does about `bytes` more of the work (reading, copying samples, or
+    // decoding that many bytes of samples);
     // true once the sound is decoded or found to be none.
     bool Step(size_t bytes);
     bool Done() const { return phase_ == Phase::Done; }
@@ -47,7 +50,7 @@ public:
     std::shared_ptr<SoundData> data;
 
 private:
-    enum class Phase { Reading, Decoding, Copying, Done };
+    enum class Phase { Reading, Decoding, Copying, Unpacking, Done };
     void Fail();
 
     std::string path_;
@@ -59,6 +62,7 @@ private:
     size_t read_ = 0;
     WavLayout layout_;
     size_t copied_ = 0;  // input samples copied so far
+    std::unique_ptr<VorbisStream> vorbis_;
 };
 
 }  // namespace kit::audio

@@ -4,7 +4,8 @@
 # static file server can host.
 #
 # Everything comes from Debian: emscripten, chromium and node are installed
-# with apt; SDL2, SDL2_image, SDL2_ttf, FreeType, HarfBuzz and pixman are built with
+# with apt; SDL2, SDL2_image, SDL2_ttf, FreeType, HarfBuzz, pixman, libogg and
+# libvorbis are built with
 # emscripten from Debian's source packages (scripts/lib/debian-sources.sh). The
 # built libraries are kept in build-web/libs/ under a key made of their
 # source versions, so a second run rebuilds only the game. The data comes
@@ -63,7 +64,7 @@ echo "== library sources"
 source scripts/lib/debian-sources.sh
 debian_sources_init "$out/apt"
 declare -A version folder
-for package in libsdl2 libsdl2-image libsdl2-ttf freetype harfbuzz pixman; do
+for package in libsdl2 libsdl2-image libsdl2-ttf freetype harfbuzz pixman libogg libvorbis; do
   version[$package]=$(debian_source_version "$package")
   folder[$package]=$(debian_source_fetch "$package" "$out/src")
 done
@@ -72,7 +73,7 @@ emcc_version=$(dpkg-query -W -f='${Version}' emscripten)
 # build of an older way is not taken for this one.
 recipe=2
 key=$(echo "recipe $recipe"
-for p in emscripten libsdl2 libsdl2-image libsdl2-ttf freetype harfbuzz pixman; do
+for p in emscripten libsdl2 libsdl2-image libsdl2-ttf freetype harfbuzz pixman libogg libvorbis; do
   if [[ $p == emscripten ]]; then echo "emscripten $emcc_version"; else echo "$p ${version[$p]}"; fi
 done)
 prefix=$out/libs/$(sha1sum <<<"$key" | cut -c1-12)
@@ -247,6 +248,50 @@ CONFIG
   pkg_file pixman-1 "$upstream" "-I\${includedir}/pixman-1" "-L\${libdir} -lpixman-1"
 }
 
+# libogg's configure writes one header of its integer types; the rest is
+# two plain C files.
+ogg_build() {
+  printf '%s\n' "$1/src/bitwise.c" "$1/src/framing.c" >"$build/sources"
+  mkdir -p "$prefix/include/ogg"
+  cp "$1"/include/ogg/ogg.h "$1"/include/ogg/os_types.h "$prefix/include/ogg/"
+  cat >"$prefix/include/ogg/config_types.h" <<'TYPES'
+#ifndef __CONFIG_TYPES_H__
+#define __CONFIG_TYPES_H__
+#include <stdint.h>
+typedef int16_t ogg_int16_t;
+typedef uint16_t ogg_uint16_t;
+typedef int32_t ogg_int32_t;
+typedef uint32_t ogg_uint32_t;
+typedef int64_t ogg_int64_t;
+typedef uint64_t ogg_uint64_t;
+#endif
+TYPES
+  compile_library libogg.a -I"$prefix/include"
+  pkg_file ogg "${version[libogg]%%-*}" "-I\${includedir}" "-L\${libdir} -logg"
+}
+
+# libvorbis for decoding: the codec and vorbisfile, without the encoder
+# (the build's own tools encode, natively) or the tools with a main.
+vorbis_build() {
+  local lib=$1/lib
+  : >"$build/sources"
+  for file in "$lib"/*.c; do
+    case $(basename "$file") in
+      barkmel.c | psytune.c | tone.c | vorbisenc.c | vorbisfile.c) ;;
+      *) echo "$file" >>"$build/sources" ;;
+    esac
+  done
+  compile_library libvorbis.a -I"$1/include" -I"$lib" -I"$prefix/include" -Wno-shift-op-parentheses
+  # vorbisfile apart, as every build of the library installs it.
+  echo "$lib/vorbisfile.c" >"$build/sources"
+  compile_library libvorbisfile.a -I"$1/include" -I"$lib" -I"$prefix/include"
+  mkdir -p "$prefix/include/vorbis"
+  cp "$1"/include/vorbis/codec.h "$1"/include/vorbis/vorbisfile.h "$prefix/include/vorbis/"
+  local v=${version[libvorbis]%%-*}
+  pkg_file vorbis "$v" "-I\${includedir}" "-L\${libdir} -lvorbis -logg"
+  pkg_file vorbisfile "$v" "-I\${includedir}" "-L\${libdir} -lvorbisfile -lvorbis -logg"
+}
+
 echo "== libraries"
 library libsdl2 sdl2_build
 step_done "SDL2"
@@ -262,6 +307,10 @@ library libsdl2-ttf sdl2_ttf_build
 step_done "SDL2_ttf"
 library pixman pixman_build
 step_done "pixman"
+library libogg ogg_build
+step_done "libogg"
+library libvorbis vorbis_build
+step_done "libvorbis"
 
 echo "== game data"
 if [[ -z $data_dir ]]; then
@@ -303,6 +352,8 @@ cp "${folder[libsdl2-ttf]}/LICENSE.txt" "$licenses/SDL2_ttf.txt"
 cp "${folder[freetype]}/docs/FTL.TXT" "$licenses/FreeType.txt"
 cp "${folder[harfbuzz]}/COPYING" "$licenses/HarfBuzz.txt"
 cp "${folder[pixman]}/COPYING" "$licenses/pixman.txt"
+cp "${folder[libogg]}/COPYING" "$licenses/libogg.txt"
+cp "${folder[libvorbis]}/COPYING" "$licenses/libvorbis.txt"
 cp /usr/share/doc/emscripten/copyright "$licenses/emscripten.txt"
 ls -l "$out/site" "$licenses"
 echo "-- build-web.sh took $((SECONDS - started)) s"

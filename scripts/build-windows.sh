@@ -48,7 +48,7 @@ step "Library sources"
 source "$root/scripts/lib/debian-sources.sh"
 debian_sources_init "$out/apt"
 declare -A src
-for package in libsdl2 libsdl2-image libsdl2-ttf freetype harfbuzz pixman; do
+for package in libsdl2 libsdl2-image libsdl2-ttf freetype harfbuzz pixman libogg libvorbis; do
   src[$package]=$(debian_source_fetch "$package" "$out/sources")
 done
 step_done
@@ -56,7 +56,7 @@ step_done
 # Each library is installed into a prefix named by the versions of every
 # source in it, so a new Debian version starts a new prefix and an unchanged
 # one is used as it is.
-key=$(for package in libsdl2 libsdl2-image libsdl2-ttf freetype harfbuzz pixman; do
+key=$(for package in libsdl2 libsdl2-image libsdl2-ttf freetype harfbuzz pixman libogg libvorbis; do
         basename "${src[$package]}"
       done | sha256sum | cut -c1-12)
 prefix=$out/libs-$key
@@ -111,6 +111,11 @@ build_cmake_library SDL2_ttf "${src[libsdl2-ttf]}" \
 
 # SDL_image's and SDL_ttf's CMake builds leave out their pkg-config files on
 # Windows; the game's build finds every library through one.
+# The sounds' codec: Ogg and Vorbis, each with its own CMake build and
+# pkg-config files.
+build_cmake_library ogg "${src[libogg]}" -DINSTALL_DOCS=OFF -DBUILD_TESTING=OFF
+build_cmake_library vorbis "${src[libvorbis]}" -DCMAKE_PREFIX_PATH="$prefix" -DBUILD_TESTING=OFF
+
 write_pc() {
   local name=$1 version=$2 requires=$3 private=$4
   [[ -f $prefix/lib/pkgconfig/$name.pc ]] && return 0
@@ -159,6 +164,8 @@ cp "${src[libsdl2-ttf]}/LICENSE.txt" "$licenses/SDL2_ttf.txt"
 cp "${src[freetype]}/docs/FTL.TXT" "$licenses/FreeType.txt"
 cp "${src[harfbuzz]}/COPYING" "$licenses/HarfBuzz.txt"
 cp "${src[pixman]}/COPYING" "$licenses/pixman.txt"
+cp "${src[libogg]}/COPYING" "$licenses/libogg.txt"
+cp "${src[libvorbis]}/COPYING" "$licenses/libvorbis.txt"
 # The C++ runtime, libgcc (the GCC runtime library exception) and the
 # mingw-w64 runtime with winpthreads, linked statically.
 cp /usr/share/doc/gcc-mingw-w64-base/copyright "$licenses/GCC-runtime.txt"

@@ -6,6 +6,7 @@ set -euo pipefail
 play_packages=(
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libfreetype-dev libfontconfig-dev libpixman-1-dev
+  libvorbis-dev
   zlib1g-dev fontconfig fonts-klee python3 python3-fonttools
 )
 test_packages=(

@@ -17,6 +17,7 @@
 #include "i18n/Catalogue.h"
 #include "platform/Headless.h"
 #include "platform/Kit.h"
+#include "platform/VorbisStream.h"
 #include "tests/TestPlatform.h"
 #include "tests/TestSupport.h"
 
@@ -281,23 +282,26 @@ struct Wav {
     }
 };
 
+// A shipped sound by the name the game asks for, decoded as the kit decodes
+// it (its Ogg Vorbis form), back in its own channels.
 Wav ReadWav(const std::string& name) {
     Wav w;
-    const std::vector<uint8_t> b = ReadBytes("data/" + name);
-    if (b.size() < 12 || std::string(b.begin(), b.begin() + 4) != "RIFF")
+    const std::vector<uint8_t> b = ReadBytes("data/" + name.substr(0, name.size() - 3) + "ogg");
+    kit::audio::VorbisStream stream;
+    if (!stream.Open(&b))
         return w;
-    for (size_t at = 12; at + 8 <= b.size();) {
-        const std::string id(b.begin() + long(at), b.begin() + long(at) + 4);
-        const uint32_t size = Le32(b, at + 4);
-        if (id == "fmt " && Le16(b, at + 8) == 1) {
-            w.channels = Le16(b, at + 10);
-            w.rate = int(Le32(b, at + 12));
-            w.bits = Le16(b, at + 22);
-        } else if (id == "data" && at + 8 + size <= b.size()) {
-            for (size_t i = 0; i + 1 < size; i += 2)
-                w.samples.push_back(int16_t(Le16(b, at + 8 + i)));
-        }
-        at += 8 + size + (size & 1);
+    std::vector<int16_t> stereo;
+    while (!stream.Step(1 << 16, stereo)) {
+    }
+    if (stream.failed)
+        return w;
+    w.channels = stream.Channels();
+    w.rate = stream.Rate();
+    w.bits = 16;
+    for (size_t i = 0; i < stereo.size(); i += 2) {
+        w.samples.push_back(stereo[i]);
+        if (w.channels == 2)
+            w.samples.push_back(stereo[i + 1]);
     }
     return w;
 }
@@ -355,9 +359,11 @@ TEST(AssetSounds, EffectsStartAndEndInSilence) {
     for (const char* name : kEffects) {
         const Wav w = ReadWav(name);
         ASSERT_FALSE(w.samples.empty()) << name;
+        // Within the codec's own noise of silence (below -66 dBFS): no
+        // click as an effect starts or stops.
         for (int c = 0; c < w.channels; ++c) {
-            EXPECT_LE(std::fabs(w.At(0, c)), 2 / 32768.0) << name;
-            EXPECT_LE(std::fabs(w.At(w.Frames() - 1, c)), 2 / 32768.0) << name;
+            EXPECT_LE(std::fabs(w.At(0, c)), 16 / 32768.0) << name;
+            EXPECT_LE(std::fabs(w.At(w.Frames() - 1, c)), 16 / 32768.0) << name;
         }
     }
 }

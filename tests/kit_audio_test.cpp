@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
@@ -55,6 +56,11 @@ void WriteWav(const fs::path& path, const std::vector<int16_t>& samples, int rat
     for (int16_t s : samples)
         PutLe(out, static_cast<uint16_t>(s), 2);
     std::ofstream(path, std::ios::binary) << out;
+}
+
+std::string ReadFileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 std::vector<int16_t> Constant(int frames, int16_t value) {
@@ -364,6 +370,35 @@ TEST_F(KitAudio, FilesThatAreMissingOrNotSoundGiveNoHandle) {
     Frames(1);
 }
 
+// The game names "x.wav"; what ships is "x.ogg". A WAV under the name the
+// game asks for comes first (a modder's), and a damaged Ogg file is silent
+// while everything else plays on.
+TEST_F(KitAudio, ASoundIsItsWavOrElseItsOggVorbisForm) {
+    const std::string shipped = ReadFileBytes("data/countDownC4.ogg");
+    ASSERT_FALSE(shipped.empty());
+    std::ofstream(dir_ / "chime.ogg", std::ios::binary) << shipped;
+    std::ofstream(dir_ / "both.ogg", std::ios::binary) << shipped;
+    Wav("both.wav", Constant(2000, 1234));
+    std::ofstream(dir_ / "damaged.ogg", std::ios::binary) << shipped.substr(0, shipped.size() / 2);
+
+    const int chime = LoadSoundMem((dir_ / "chime.wav").string().c_str());
+    const int both = LoadSoundMem((dir_ / "BOTH.WAV").string().c_str());
+    ASSERT_GT(chime, 0);
+    ASSERT_GT(both, 0);
+    EXPECT_EQ(LoadSoundMem((dir_ / "damaged.wav").string().c_str()), -1);
+
+    PlaySoundMem(both, DX_PLAYTYPE_BACK);
+    Frames(1);
+    EXPECT_EQ(Left(500), 1234);  // the WAV, past the start's fade
+    kit::ClearCapturedAudio();
+    PlaySoundMem(chime, DX_PLAYTYPE_BACK);
+    Frames(10);
+    int loudest = 0;
+    for (int16_t sample : kit::CapturedAudio())
+        loudest = std::max(loudest, std::abs(int(sample)));
+    EXPECT_GT(loudest, 4000);  // the chime itself, decoded
+}
+
 TEST_F(KitAudio, SoundCallsAreTraced) {
     const std::string file = Wav("traced.wav", Constant(100, 1000));
     kit::EnableTrace(true);
@@ -640,8 +675,9 @@ std::string WavWithChunk(const std::vector<int16_t>& samples, int rate, int chan
 }  // namespace
 
 // The browser decodes long sounds a slice at a time between frames, the
-// desktop in one go on a worker: every slicing gives the samples SDL's own
-// decoding gives, whether the file takes the plain copy or the converter.
+// desktop in one go on a worker: every slicing gives the samples the whole
+// file's decoding gives, whether the file is Ogg Vorbis or a WAV that takes
+// the plain copy or the converter.
 TEST(KitSoundDecoder, EverySlicingDecodesAsTheWholeFileDoes) {
     std::vector<int16_t> ramp(1001);
     for (size_t i = 0; i < ramp.size(); ++i)
@@ -653,7 +689,20 @@ TEST(KitSoundDecoder, EverySlicingDecodesAsTheWholeFileDoes) {
         std::string bytes;
         bool sound;
     };
+    // One of the game's own short sounds as shipped (named in ASCII, so
+    // that every system's file streams open it), and damaged ways of it: a
+    // damaged or cut-off Ogg Vorbis file is no sound, never a shorter one.
+    const std::string ogg = ReadFileBytes("data/countDownC4.ogg");
+    ASSERT_GT(ogg.size(), 1000u);
+    std::string flipped = ogg;
+    flipped[ogg.size() / 2] = static_cast<char>(flipped[ogg.size() / 2] ^ 0x10);
     const Case cases[] = {
+        {"Ogg Vorbis, as shipped", ogg, true},
+        {"Ogg Vorbis cut off in its last page", ogg.substr(0, ogg.size() - 40), false},
+        {"Ogg Vorbis cut in half", ogg.substr(0, ogg.size() / 2), false},
+        {"Ogg Vorbis with a byte changed in the middle", flipped, false},
+        {"Ogg Vorbis, only its first page", ogg.substr(0, 58), false},
+        {"Ogg Vorbis, only its capture pattern", "OggS" + std::string(3000, 'x'), false},
         {"stereo at the mixer's rate", WavWithChunk(stereo, 44100, 2, 0), true},
         {"mono at the mixer's rate, after a padded chunk", WavWithChunk(ramp, 44100, 1, 3), true},
         {"stereo at another rate", WavWithChunk(stereo, 22050, 2, 0), true},
@@ -666,7 +715,7 @@ TEST(KitSoundDecoder, EverySlicingDecodesAsTheWholeFileDoes) {
         std::ofstream(file, std::ios::binary | std::ios::trunc) << c.bytes;
         const std::vector<uint8_t> bytes(c.bytes.begin(), c.bytes.end());
         kit::audio::SoundData whole;
-        const bool decodes = kit::audio::DecodeWav(bytes, 44100, whole);
+        const bool decodes = kit::audio::DecodeSound(bytes, 44100, whole);
         ASSERT_EQ(decodes, c.sound) << c.name;
         for (size_t slice : {size_t(1), size_t(7), size_t(4096), SIZE_MAX}) {
             // Handed over after its head was read, as a load does.

@@ -26,7 +26,7 @@ game=$root/build-web/game
 if [[ -f $game/build.ninja ]]; then
   NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH} cmake --build "$game" \
     --target nightglaze_bench_site nightglaze_frame_work nightglaze_frame_work_plain >/dev/null
-  every_star=("$game/bench-site")
+  every_star=("$game/bench-site/site")
 fi
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT

@@ -9,8 +9,12 @@ if(NOT NIGHTGLAZE_WEB_DATA_DIR)
 endif()
 
 # The images and sounds come from data.dat; the font is read as a plain file.
+# The page writes them into the module's file system itself.
 set(web_data_dir ${NIGHTGLAZE_WEB_DATA_DIR})
 set(web_font ${web_data_dir}/data/cinecaption227.ttf)
+# The archives are packed by the desktop build's own tool.
+set(NIGHTGLAZE_WEB_PACK_TOOL ${web_data_dir}/../tools/pack/nightglaze-pack CACHE FILEPATH
+    "The desktop build's nightglaze-pack, which packs the site's two archives")
 
 # The scenes' frame loops block; each frame's wait hands the thread back to
 # the page (platform/web/System.cpp).
@@ -35,13 +39,9 @@ function(nightglaze_web_module target)
     # SDL's audio wakes the page's sound on the first gesture, with helpers
     # this library keeps in.
     --js-library ${CMAKE_SOURCE_DIR}/packaging/web/library.js
-    # (SHELL: keeps the repeated option, which CMake would merge.)
-    "SHELL:--preload-file ${web_data_dir}/data.dat@/data.dat"
-    "SHELL:--preload-file ${web_font}@/data/cinecaption227.ttf"
     -msimd128)
-  # The data is packed by the link: a new data.dat or font links anew.
   set_target_properties(${target} PROPERTIES SUFFIX ".js" LINK_DEPENDS
-                        "${CMAKE_SOURCE_DIR}/packaging/web/library.js;${web_data_dir}/data.dat;${web_font}")
+                        "${CMAKE_SOURCE_DIR}/packaging/web/library.js")
 endfunction()
 nightglaze_web_module(nightglaze)
 
@@ -58,17 +58,50 @@ add_custom_command(
   VERBATIM)
 set(web_page ${CMAKE_SOURCE_DIR}/packaging/web/index.html ${CMAKE_SOURCE_DIR}/packaging/web/page.js
     ${web_texts})
+
+# Two archives of the game's data: the title's (everything the title and the
+# configuration screen use, and the pictures of play, which are small), and
+# music.dat with the sounds only play uses, which the page fetches after the
+# title's and the kit waits for (platform/web/SoundPlaces.cpp).
+set(web_late_sounds hoshi01.ogg hoshi02.ogg hoshi03.ogg hoshi04.ogg fin.ogg countDownC4.ogg
+    countDownE4.ogg countDownG4.ogg countDownC5.ogg)
+set(web_archives ${CMAKE_BINARY_DIR}/web-archives)
+set(web_excludes)
+set(web_late_files)
+foreach(sound ${web_late_sounds})
+  list(APPEND web_excludes --exclude ${sound})
+  list(APPEND web_late_files ${web_data_dir}/data/${sound})
+endforeach()
+add_custom_command(
+  OUTPUT ${web_archives}/data.dat ${web_archives}/music.dat
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${web_archives}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${web_archives}/music
+  COMMAND ${NIGHTGLAZE_WEB_PACK_TOOL} pack --key ${NIGHTGLAZE_ARCHIVE_KEY} ${web_excludes}
+          --exclude cinecaption227.ttf --exclude cinecaption227-LICENSE.txt
+          ${web_data_dir}/data ${web_archives}/data.dat
+  COMMAND ${CMAKE_COMMAND} -E copy ${web_late_files} ${web_archives}/music
+  COMMAND ${NIGHTGLAZE_WEB_PACK_TOOL} pack --key ${NIGHTGLAZE_ARCHIVE_KEY}
+          ${web_archives}/music ${web_archives}/music.dat
+  DEPENDS ${web_data_dir}/data.dat ${web_late_files}
+  COMMENT "Packing the title's data and the music of play"
+  VERBATIM)
+
+# Every file named by its contents, and the page, its manifest and its
+# service worker written with those names (make_site.py).
+set(web_icons ${web_data_dir}/../icons/hicolor)
 add_custom_target(nightglaze_site ALL
-  COMMAND ${CMAKE_COMMAND} -E rm -rf ${NIGHTGLAZE_WEB_SITE_DIR}
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${NIGHTGLAZE_WEB_SITE_DIR}
-  COMMAND ${CMAKE_COMMAND} -E copy ${web_page} ${NIGHTGLAZE_WEB_SITE_DIR}
-  COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:nightglaze>
-          $<TARGET_FILE_DIR:nightglaze>/nightglaze.wasm
-          $<TARGET_FILE_DIR:nightglaze>/nightglaze.data ${web_font}
-          ${web_data_dir}/data/cinecaption227-LICENSE.txt ${NIGHTGLAZE_WEB_SITE_DIR}
-  COMMAND ${CMAKE_COMMAND} -E copy ${web_data_dir}/data/icon103.png
-          ${NIGHTGLAZE_WEB_SITE_DIR}/icon.png
-  DEPENDS nightglaze ${web_page}
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/packaging/web/make_site.py
+          ${NIGHTGLAZE_WEB_SITE_DIR} ${CMAKE_SOURCE_DIR}/packaging/web
+          page=${CMAKE_SOURCE_DIR}/packaging/web/page.js texts=${web_texts}
+          game=$<TARGET_FILE:nightglaze> wasm=$<TARGET_FILE_DIR:nightglaze>/nightglaze.wasm
+          data=${web_archives}/data.dat music=${web_archives}/music.dat font=${web_font}
+          icon128=${web_icons}/128x128/apps/nightglaze.png
+          icon256=${web_icons}/256x256/apps/nightglaze.png
+          iconSvg=${web_icons}/scalable/apps/nightglaze.svg
+  COMMAND ${CMAKE_COMMAND} -E copy ${web_data_dir}/data/cinecaption227-LICENSE.txt
+          ${NIGHTGLAZE_WEB_SITE_DIR}
+  DEPENDS nightglaze ${web_page} ${web_archives}/data.dat ${web_archives}/music.dat
+          ${CMAKE_SOURCE_DIR}/packaging/web/make_site.py ${CMAKE_SOURCE_DIR}/packaging/web/sw.js
   COMMENT "Making the site"
   VERBATIM)
 
@@ -95,10 +128,16 @@ target_link_options(nightglaze_every_star PRIVATE --profiling-funcs)
 set_target_properties(nightglaze_every_star PROPERTIES OUTPUT_NAME nightglaze
                       RUNTIME_OUTPUT_DIRECTORY ${NIGHTGLAZE_WEB_BENCH_DIR})
 add_custom_target(nightglaze_bench_site
-  COMMAND ${CMAKE_COMMAND} -E copy ${web_page} ${web_font} ${NIGHTGLAZE_WEB_BENCH_DIR}
-  COMMAND ${CMAKE_COMMAND} -E copy ${web_data_dir}/data/icon103.png
-          ${NIGHTGLAZE_WEB_BENCH_DIR}/icon.png
-  DEPENDS nightglaze_every_star ${web_page}
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/packaging/web/make_site.py
+          ${NIGHTGLAZE_WEB_BENCH_DIR}/site ${CMAKE_SOURCE_DIR}/packaging/web
+          page=${CMAKE_SOURCE_DIR}/packaging/web/page.js texts=${web_texts}
+          game=$<TARGET_FILE:nightglaze_every_star>
+          wasm=$<TARGET_FILE_DIR:nightglaze_every_star>/nightglaze.wasm
+          data=${web_archives}/data.dat music=${web_archives}/music.dat font=${web_font}
+          icon128=${web_icons}/128x128/apps/nightglaze.png
+          icon256=${web_icons}/256x256/apps/nightglaze.png
+          iconSvg=${web_icons}/scalable/apps/nightglaze.svg
+  DEPENDS nightglaze_every_star ${web_page} ${web_archives}/data.dat ${web_archives}/music.dat
   COMMENT "Making the benchmark's page"
   VERBATIM)
 

@@ -21,7 +21,14 @@
   const settingsKey = "savedata.txt";
   const settingsCopy = "nightglaze/savedata.txt";
   const storeName = "files";
-  const dataPackage = "nightglaze.data";
+  const waiting = document.getElementById("waiting");
+  const waitingBar = document.querySelector("#waiting > div");
+
+  // The build's files, named by their contents (make_site.py), with their
+  // sizes: a copy of another size (a cache's half-written entry) is fetched
+  // again from the site.
+  const site = window.nightglazeSite;
+  const cacheName = "nightglaze-" + site.build;
 
   // The page speaks the game's language, chosen as the game chooses it from
   // the browser's preferred languages: the first the game has, by its whole
@@ -54,9 +61,14 @@
   fullscreen.title = Tr("全画面");
   fullscreen.setAttribute("aria-label", fullscreen.title);
 
-  let data = null; // the data package, fetched once for every game
+  // Fetched once for every game: the compiled module, the title's data, the
+  // font, and then the music of play.
+  let ready = null; // { module, data, font } once the title's needs are in
+  let music = null; // music.dat's bytes once they are in
+  let musicPending = true;
   let game = null; // the running game's module
-  let wanted = false; // clicked before the data was there
+  let live = null; // the same, from before its first line runs
+  let wanted = false; // clicked before the title's needs were there
 
   // A few stars on the start screen, placed anew on each visit.
   for (let i = 0; i < 60; i++) {
@@ -68,14 +80,30 @@
     start.appendChild(star);
   }
 
-  function showProgress(loaded, total) {
-    bar.style.width = total > 0 ? Math.min(100, (100 * loaded) / total).toFixed(1) + "%" : "0";
+  const received = {};
+  function showProgress() {
+    const keys = ["wasm", "data", "font"];
+    const total = keys.reduce((sum, k) => sum + site.sizes[k], 0);
+    const loaded = keys.reduce((sum, k) => sum + (received[k] || 0), 0);
+    bar.style.width = Math.min(100, (100 * loaded) / total).toFixed(1) + "%";
+    waitingBar.style.width = Math.min(100, (100 * (received.music || 0)) / site.sizes.music).toFixed(1) + "%";
   }
 
-  async function fetchData() {
-    const response = await fetch(dataPackage);
-    if (!response.ok) throw new Error(dataPackage + ": " + response.status);
-    const total = Number(response.headers.get("Content-Length")) || 0;
+  // Keeps a fetched file for the next visit, where no service worker did
+  // (the first visit, before the worker is there). A full or missing cache
+  // keeps nothing, and the next visit fetches it again.
+  function keep(name, bytes, type) {
+    if (!window.caches || (navigator.serviceWorker && navigator.serviceWorker.controller)) return;
+    caches
+      .open(cacheName)
+      .then((cache) => cache.put(name, new Response(bytes, { headers: { "Content-Type": type } })))
+      .catch(function () {});
+  }
+
+  async function fetchOnce(key, options) {
+    const name = site.files[key];
+    const response = await fetch(name, options);
+    if (!response.ok) throw new Error(name + ": " + response.status);
     const reader = response.body.getReader();
     const chunks = [];
     let loaded = 0;
@@ -84,7 +112,8 @@
       if (done) break;
       chunks.push(value);
       loaded += value.length;
-      showProgress(loaded, total);
+      received[key] = loaded;
+      showProgress();
     }
     const bytes = new Uint8Array(loaded);
     let at = 0;
@@ -92,7 +121,21 @@
       bytes.set(chunk, at);
       at += chunk.length;
     }
-    return bytes.buffer;
+    return { bytes: bytes, type: response.headers.get("Content-Type") || "application/octet-stream" };
+  }
+
+  // A site file's bytes. A copy of the wrong size came from a damaged cache:
+  // it is fetched once more past every cache, and that copy kept instead.
+  async function fetchFile(key) {
+    let file = await fetchOnce(key);
+    if (file.bytes.length !== site.sizes[key]) {
+      // The whole build's cache goes: what else it holds may be as damaged.
+      if (window.caches) await caches.delete(cacheName).catch(function () {});
+      file = await fetchOnce(key, { cache: "reload" });
+      if (file.bytes.length !== site.sizes[key]) throw new Error(site.files[key] + ": cut short");
+    }
+    keep(site.files[key], file.bytes, file.type);
+    return file.bytes;
   }
 
   // The browser's storage, opened once for every game; null where the
@@ -204,7 +247,18 @@
   function showStart() {
     start.hidden = false;
     picture.hidden = true;
-    prompt.classList.toggle("waiting", data === null);
+    prompt.classList.toggle("waiting", ready === null);
+  }
+
+  // The game's files, in its file system before its first line runs: the
+  // archive, the font, and the music of play once it is in (or as soon as
+  // it comes, while the game runs).
+  function writeData(module) {
+    module.FS.mkdir("/data");
+    module.FS.writeFile("/data.dat", ready.data);
+    module.FS.writeFile("/data/cinecaption227.ttf", ready.font);
+    if (music) module.FS.writeFile("/music.dat", music);
+    live = module;
   }
 
   function launch() {
@@ -215,9 +269,22 @@
     const options = {
       canvas: canvas,
       nightglazePicture: picture,
-      preRun: [readSettings],
-      getPreloadedPackage: function () {
-        return data;
+      preRun: [writeData, readSettings],
+      // The module compiled once, for every game.
+      instantiateWasm: function (imports, done) {
+        WebAssembly.instantiate(ready.module, imports).then(function (instance) {
+          done(instance, ready.module);
+        });
+        return {};
+      },
+      locateFile: function (name) {
+        return name.endsWith(".wasm") ? site.files.wasm : name;
+      },
+      nightglazeLateDataPending: function () {
+        return musicPending;
+      },
+      nightglazeWaitingForData: function (on) {
+        waiting.hidden = !on;
       },
       print: function (text) {
         console.log(text);
@@ -246,11 +313,12 @@
       game = module;
       window.nightglaze = module;
     });
+
   }
 
   start.addEventListener("click", function () {
     message.textContent = "";
-    if (data === null) {
+    if (ready === null) {
       wanted = true;
       return;
     }
@@ -311,13 +379,45 @@
   document.addEventListener("mouseup", storeSoon);
   document.addEventListener("keyup", storeSoon);
 
-  fetchData().then(
-    function (buffer) {
-      data = buffer;
+  // The module, the title's data and the font at once; the music of play
+  // after them, so that it takes none of the line's speed from the title.
+  const font = fetchFile("font").then(function (bytes) {
+    const face = new FontFace("Nightglaze", bytes);
+    document.fonts.add(face);
+    face.load().catch(function () {});
+    return bytes;
+  });
+  // A module that does not compile came from a damaged cache as well.
+  const module = fetchFile("wasm").then(function (bytes) {
+    return WebAssembly.compile(bytes).catch(async function () {
+      if (window.caches) await caches.delete(cacheName).catch(function () {});
+      const again = await fetchOnce("wasm", { cache: "reload" });
+      return WebAssembly.compile(again.bytes);
+    });
+  });
+  Promise.all([module, fetchFile("data"), font]).then(
+    function (parts) {
+      ready = { module: parts[0], data: parts[1], font: parts[2] };
       window.nightglazeDataLoaded = performance.now();
       progress.classList.add("done");
       if (wanted) launch();
       else showStart();
+      fetchFile("music").then(
+        function (bytes) {
+          music = bytes;
+          window.nightglazeMusicLoaded = performance.now();
+          if (live) live.FS.writeFile("/music.dat", music);
+          musicPending = false;
+        },
+        function (error) {
+          // The play music stays silent; the game plays on.
+          console.warn("nightglaze: the music could not be fetched", error);
+          musicPending = false;
+        }
+      );
+      // The worker that keeps the site for visits without the network,
+      // once the title has what it needs.
+      if (navigator.serviceWorker) navigator.serviceWorker.register("sw.js").catch(function () {});
     },
     function (error) {
       const why = Tr("ゲームのデータを読みこめませんでした（%s）");

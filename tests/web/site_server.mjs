@@ -1,9 +1,11 @@
 // A plain static file server for the built site on the loopback address,
-// without compression or special headers, like any a player might use.
-// Shared by the browser test and the browser benchmark.
+// without special headers, compressing text and WebAssembly with gzip as
+// common static hosts do (the data and the pictures as they are). Shared by
+// the browser test and the browser benchmark.
 import http from "node:http";
 import fs from "node:fs";
 import path from "node:path";
+import zlib from "node:zlib";
 
 const types = {
   ".html": "text/html; charset=utf-8",
@@ -14,12 +16,17 @@ const types = {
   ".ttf": "font/ttf",
   ".png": "image/png",
   ".txt": "text/plain; charset=utf-8",
+  ".svg": "image/svg+xml",
+  ".webmanifest": "application/manifest+json",
 };
+const compressed = /^(text\/|application\/(wasm|manifest\+json)|image\/svg)/;
 
 // Serves the files under `siteDir` (a folder's own name gives its
-// index.html); resolves to { url, close } once it listens.
-export async function serveSite(siteDir) {
+// index.html) on `port` (0: any free one); resolves to { url, close } once
+// it listens.
+export async function serveSite(siteDir, port = 0) {
   const root = path.resolve(siteDir);
+  const gzipped = new Map();
   const server = http.createServer((request, response) => {
     let name;
     try {
@@ -36,14 +43,20 @@ export async function serveSite(siteDir) {
       response.end();
       return;
     }
-    const body = fs.readFileSync(file);
-    response.writeHead(200, {
-      "Content-Type": types[path.extname(file)] || "application/octet-stream",
-      "Content-Length": body.length,
-    });
+    let body = fs.readFileSync(file);
+    const type = types[path.extname(file)] || "application/octet-stream";
+    const headers = { "Content-Type": type };
+    if (compressed.test(type) && /\bgzip\b/.test(request.headers["accept-encoding"] || "")) {
+      if (!gzipped.has(file)) gzipped.set(file, zlib.gzipSync(body, { level: 6 }));
+      body = gzipped.get(file);
+      headers["Content-Encoding"] = "gzip";
+      headers["Vary"] = "Accept-Encoding";
+    }
+    headers["Content-Length"] = body.length;
+    response.writeHead(200, headers);
     response.end(body);
   });
-  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+  await new Promise((resolve) => server.listen(port, "127.0.0.1", resolve));
   return {
     url: `http://127.0.0.1:${server.address().port}/`,
     close: () =>

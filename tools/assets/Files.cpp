@@ -171,6 +171,10 @@ bool WriteWav(const std::string& path, const std::vector<int16_t>& samples, int 
     return WriteAll(path, out);
 }
 
+bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+    return WriteAll(path, bytes);
+}
+
 bool WriteText(const std::string& path, const std::string& text) {
     return WriteAll(path, std::vector<uint8_t>(text.begin(), text.end()));
 }

@@ -24,6 +24,8 @@ bool WriteGreyBmp(const std::string& path, const std::vector<uint8_t>& values, i
 // 16-bit PCM WAV at 44100 Hz; `samples` interleaved when stereo.
 bool WriteWav(const std::string& path, const std::vector<int16_t>& samples, int channels);
 
+// Any file, byte for byte.
+bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 // A text file, byte for byte.
 bool WriteText(const std::string& path, const std::string& text);
 

@@ -94,8 +94,12 @@ int main(int argc, char** argv) {
     }
 
     for (const SoundFile& s : MakeSounds()) {
-        if (!WriteWav(dir + "/" + s.file, s.samples, s.channels)) {
-            std::fprintf(stderr, "cannot write %s/%s\n", dir.c_str(), s.file.c_str());
+        const std::string name = ShippedName(s.file);
+        std::string path = dir;
+        path.append("/").append(name);
+        std::vector<uint8_t> vorbis;
+        if (!EncodeSound(s, ShippedQuality(s), vorbis) || !WriteBytes(path, vorbis)) {
+            std::fprintf(stderr, "cannot write %s/%s\n", dir.c_str(), name.c_str());
             ok = false;
         }
     }

@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/encoder/VorbisEncoder.h"
+#include "tools/assets/Files.h"
 #include "tools/assets/Synth.h"
 
 namespace assets {
@@ -234,6 +236,23 @@ std::vector<SoundFile> MakeSounds() {
     for (const auto& tone : tones)
         out.push_back(Mono(tone.file, Normalised(CountTone(tone.midi), 0.7f), 33));
     return out;
+}
+
+std::string ShippedName(const std::string& file) {
+    const size_t dot = file.rfind('.');
+    return (dot == std::string::npos ? file : file.substr(0, dot)) + ".ogg";
+}
+
+float ShippedQuality(const SoundFile& sound) {
+    return sound.channels == 2 ? kMusicQuality : kEffectQuality;
+}
+
+bool EncodeSound(const SoundFile& sound, float quality, std::vector<uint8_t>& out) {
+    kit::VorbisSettings settings;
+    settings.channels = sound.channels;
+    settings.rate = kSampleRate;
+    settings.quality = quality;
+    return kit::EncodeVorbis(sound.samples, settings, out);
 }
 
 }  // namespace assets

@@ -1,0 +1,7 @@
+#include "platform/DecodeReport.h"
+
+namespace kit {
+
+void ReportDecodeWork(double /*milliseconds*/) {}
+
+}  // namespace kit
