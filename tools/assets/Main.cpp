@@ -102,6 +102,11 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "cannot write %s/%s\n", dir.c_str(), name.c_str());
             ok = false;
         }
+        // A WAV of the sound's own name, left by a build from before the
+        // sounds shipped compressed, would be played (and packed) first.
+        const std::string stale = dir + "/" + s.file;
+        std::error_code error;
+        std::filesystem::remove(std::u8string(stale.begin(), stale.end()), error);
     }
 
     if (argc == 4) {
