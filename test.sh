@@ -106,6 +106,8 @@ stage_done "AddressSanitizer and UndefinedBehaviorSanitizer"
 section "the mixer's thread under ThreadSanitizer"
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DNIGHTGLAZE_TSAN=ON -DNIGHTGLAZE_BENCH=OFF -DNIGHTGLAZE_GAME_DATA=OFF >/dev/null || exit 1
+# The audio tests decode the shipped sounds too.
+share_game_data build-tsan
 stage eval 'cmake --build build-tsan -j"$jobs" --target nightglaze_audio_tests &&
   TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" build-tsan/tests/nightglaze_audio_tests'
 stage_done "ThreadSanitizer"
