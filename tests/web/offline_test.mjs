@@ -72,7 +72,11 @@ try {
   await reachTitle(page, url, "a first visit reaches the title");
   await page.waitForFunction(() => window.nightglazeMusicLoaded != null, null, { timeout: 60000 });
   await page.evaluate(() => navigator.serviceWorker.ready);
-  const names = (await page.evaluate(() => performance.getEntriesByType("resource").map((e) => e.name)))
+  // The page's own requests: the browser asks for the tab's icon by itself
+  // ("other"), and again when a slow load keeps the tab busy.
+  const names = (await page.evaluate(() => performance.getEntriesByType("resource")
+                                           .filter((e) => e.initiatorType !== "other")
+                                           .map((e) => e.name)))
     .map((n) => new URL(n).pathname.slice(1));
   const twice = names.filter((n, i) => names.indexOf(n) !== i && !n.endsWith("sw.js"));
   check(twice.length === 0, `no file fetched twice by the page (${twice.join(", ") || "none"})`);
